@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/host/AppDescription.h"
+#include "platform/host/ApplicationDriver.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/host/LaunchRequest.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/AudioServices.h"
 #include "platform/uikit/ViewController.h"
@@ -16,9 +19,12 @@ namespace host {
 // Runs a root view controller in a window of a device profile without a screen (the main
 // screen, the current device and the window's safe area follow the profile and orientation;
 // the appearance starts light): the main run loop on the virtual clock (starting at 0), text
-// measured with the real fonts, input injected by calls, snapshots as PNG files, and what the platform stand-ins were asked to do (sounds,
-// vibration, pasteboard writes, opened URLs, review requests, alternate icons) kept as records.
-// After every injected event the work that is due runs.
+// measured with the real fonts, input injected by calls, snapshots as PNG files, and what the
+// platform stand-ins were asked to do (sounds, vibration, pasteboard writes, opened URLs, review
+// requests, alternate icons) kept as records. The pasteboard's text is kept in the group
+// directory, so the processes of a test share it. After every injected event the work that is
+// due runs. The window, start-up, lifecycle and size changes are the window host's own
+// (ApplicationDriver).
 class HeadlessHost {
 public:
     explicit HeadlessHost(DeviceProfile profile = DeviceProfile::phone(), Orientation orientation = Orientation::portrait);
@@ -26,11 +32,18 @@ public:
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    uikit::Window& window() { return *window_; }
+    uikit::Window& window() { return driver_->window(); }
+    ApplicationDriver& driver() { return *driver_; }
     const DeviceProfile& profile() const { return profile_; }
     Orientation orientation() const { return orientation_; }
     void setRootViewController(std::unique_ptr<uikit::ViewController> controller);
-    uikit::ViewController* rootViewController() const { return window_->rootViewController(); }
+    uikit::ViewController* rootViewController() const { return driver_->window().rootViewController(); }
+
+    // The start-up of an executable, as the window host runs it (ApplicationDriver::launch).
+    void launch(const AppDescription& app, const LaunchRequest& request = {});
+    // A request a later start hands to the running instance.
+    void handle(const LaunchRequest& request);
+    uikit::ApplicationDelegate* delegate() const { return driver_->delegate(); }
 
     // Virtual time.
     double now() const;
@@ -50,6 +63,7 @@ public:
 
     // A key of a hardware keyboard.
     void pressKey(const std::string& characters, int keyCode = 0);
+    void pressKey(const uikit::Key& key);
 
     // Size changes. Rotating turns the main screen and the safe area too; a resize changes the
     // window only (as a widget or a split screen does).
@@ -59,8 +73,10 @@ public:
     // The appearance the user chose (light or dark), as the system setting.
     void setUserInterfaceStyle(uikit::UserInterfaceStyle style);
 
-    // Application lifecycle: each posts its notification and sets the application state.
+    // Application lifecycle: each tells the delegate, posts its notification and sets the
+    // application state.
     void becomeActive();
+    void resignActive();
     void enterBackground();
     void enterForeground();
 
@@ -80,7 +96,7 @@ private:
 
     DeviceProfile profile_;
     Orientation orientation_;
-    std::unique_ptr<uikit::Window> window_;
+    std::unique_ptr<ApplicationDriver> driver_;
 };
 
 }  // namespace host
