@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/host/X11Atoms.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _XDisplay Display;
+
+namespace host {
+
+// One connection to the X server ($DISPLAY) with the atoms the window layer uses. The server's
+// complaints about a request (a requestor window gone while the clipboard answers it, shared
+// memory the server cannot reach) do not end the program: they are counted, and checked()
+// tells whether its requests drew one.
+class X11Connection {
+public:
+    // Null, with the reason, when the server cannot be reached.
+    static std::unique_ptr<X11Connection> open(std::string& error);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    Display* display() const { return display_; }
+    const X11Atoms& atoms() const { return atoms_; }
+    int screen() const;
+    unsigned long root() const;
+    // Makes the requests and waits for the server to have handled them: false when one of them
+    // failed.
+    bool checked(const std::function<void()>& requests);
+
+private:
+    explicit X11Connection(Display* display) : display_(display) {}
+
+    Display* display_;
+    X11Atoms atoms_;
+};
+
+}  // namespace host
