@@ -1,16 +1,107 @@
 #include "engine/Calculator.h"
+#include "platform/foundation/UserActivity.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
 
-using ProgramsTakingTurnsTest = testsupport::SuiteTest;
+class ProgramsTakingTurnsTest : public testsupport::SuiteTest {
+protected:
+    // One program's screen (see ScreenTypingChild) on the test's store.
+    std::unique_ptr<testsupport::AppProcess> start(const std::string& name) const {
+        auto program = std::make_unique<testsupport::AppProcess>(
+            SCREEN_CHILD, std::vector<std::string>{name},
+            std::map<std::string, std::string>{{"OSTRELO_GROUP_DIR", groupDirectory().string()}});
+        EXPECT_TRUE(program->waitForLine("ready")) << name << program->text();
+        return program;
+    }
+    // What the program shows after the key (or "wait S").
+    static std::string press(testsupport::AppProcess& program, const std::string& key) {
+        program.send(key);
+        return program.waitForLine("key shown ").value_or("key shown (no answer)").substr(10);
+    }
+    static std::size_t linesWith(const std::string& log, const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
+    // Another process's write lock on the store (a connection of this test's) until it is dropped.
+    std::shared_ptr<sqlite3> lockStore() const {
+        sqlite3* database = nullptr;
+        sqlite3_open((groupDirectory() / "group.sqlite").c_str(), &database);
+        sqlite3_busy_timeout(database, 60000);  // a program's commit under way ends first
+        EXPECT_EQ(sqlite3_exec(database, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return {database, [](sqlite3* d) { sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr), sqlite3_close(d); }};
+    }
+};
+
+// While another process holds the store's lock the app's key "+" is unsaved, and the write of its
+// activity fails too. The retry that stores the calculation writes the activity again. Keys typed
+// while the store is locked again and then the app's close: the last try fails and the log keeps
+// the calculation's text.
+TEST_F(ProgramsTakingTurnsTest, AnUnsavedCalculationIsStoredWithItsActivityOrLoggedAtTheClose) {
+    // The app writes its activity off its main thread: what it publishes once that is `text`.
+    const auto published = [this](const std::string& text) {
+        std::string shown = "none";
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(testsupport::AppProcess::ceiling));
+             shown != text && std::chrono::steady_clock::now() < deadline; usleep(1000)) {
+            const auto current = foundation::UserActivity::readCurrent(groupDirectory());
+            shown = current ? current->userInfo().at("calculator") : "none";
+        }
+        return shown;
+    };
+    auto app = start("app");
+    EXPECT_EQ(press(*app, "1"), "1");
+    ASSERT_EQ(published("1#N;"), "1#N;");
+    const auto activity = groupDirectory() / foundation::UserActivity::fileName;
+    {
+        const auto lock = lockStore();
+        std::filesystem::remove(activity);
+        std::filesystem::create_directory(activity);
+        EXPECT_EQ(press(*app, "+"), "1+");
+        const std::string failed = "cannot store " + activity.string();  // its one write
+        if (app->text().find(failed) == std::string::npos) {
+            ASSERT_TRUE(app->waitForLine(failed)) << app->text();
+        }
+        std::filesystem::remove(activity);
+    }
+    EXPECT_EQ(press(*app, "wait 5"), "1+");
+    EXPECT_EQ(published("1#N;+#O;"), "1#N;+#O;");
+    {
+        const auto lock = lockStore();
+        EXPECT_EQ(press(*app, "2"), "1+2");
+        app->send("close");
+        EXPECT_EQ(app->waitForExit(), 0);
+    }
+    EXPECT_EQ(linesWith(app->text(), "the calculation could not be stored: 1+2\n"), 1u) << app->text();
+}
+
+// The app's keys meet another process's lock; after it ends the keyboard's keys are stored. The
+// app's retry then leaves the keyboard's calculation in the store and takes it up, and the log
+// keeps the app's unsaved calculation.
+TEST_F(ProgramsTakingTurnsTest, AnUnsavedRetryGivesWayToACalculationStoredAfterItsKeys) {
+    auto app = start("app");
+    auto keyboard = start("keyboard");
+    EXPECT_EQ(press(*app, "1"), "1");
+    {
+        const auto lock = lockStore();
+        EXPECT_EQ(press(*app, "+"), "1+");
+        EXPECT_EQ(press(*app, "2"), "1+2");
+    }
+    EXPECT_EQ(press(*keyboard, "−"), "1−");
+    EXPECT_EQ(press(*keyboard, "6"), "1−6");
+    EXPECT_EQ(press(*app, "wait 5"), "1−6");
+    EXPECT_EQ(press(*keyboard, "+"), "1−6+");
+    EXPECT_EQ(linesWith(app->text(), "this one was not stored: 1+2\n"), 1u) << app->text();
+}
 
 // The app, the expanded messages calculator, the expanded widget and the keyboard, each a process of
 // its own on one store, press random keys in turn (each after another has written) for 2,000 rounds.
