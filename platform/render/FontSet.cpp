@@ -61,7 +61,11 @@ std::filesystem::path linkFolder() {
     return {};
 }
 
-std::string configurationText(const std::vector<std::string>& folders) {
+// The programs' families, read on the calling thread: the thread that keeps the set's folder
+// gets its own copy, as it may still run while the process ends and its tables are gone.
+using Families = std::vector<std::string>;
+
+std::string configurationText(const std::vector<std::string>& folders, const Families& families) {
     std::string text = "<fontconfig>";
     for (const auto& folder : folders) text += "<dir>" + folder + "</dir>";
     // The user's cache first: a cache is written to the first that can be written.
@@ -70,7 +74,7 @@ std::string configurationText(const std::vector<std::string>& folders) {
     // condensed cuts too (their files say so): nothing is drawn narrower than a family's normal
     // width, and every choice of a face sorts every face of the set.
     text += "<selectfont><acceptfont>";
-    for (const auto& family : uikit::Font::families())
+    for (const auto& family : families)
         text += "<pattern><patelt name=\"family\"><string>" + family + "</string></patelt></pattern>";
     text += "</acceptfont><rejectfont><glob>*Condensed*</glob><pattern/></rejectfont></selectfont>";
     text += std::string("<alias binding=\"same\"><family>emoji</family><prefer><family>") + uikit::Font::emojiFamily +
@@ -79,7 +83,7 @@ std::string configurationText(const std::vector<std::string>& folders) {
 }
 
 // Whether the configuration has a face of every family.
-bool complete(FcConfig* config) {
+bool complete(FcConfig* config, const Families& families) {
     const FcFontSet* faces = FcConfigGetFonts(config, FcSetSystem);
     if (faces == nullptr) return false;
     std::set<std::string> found;
@@ -88,16 +92,15 @@ bool complete(FcConfig* config) {
         for (int n = 0; FcPatternGetString(faces->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
             found.insert(reinterpret_cast<const char*>(name));
     }
-    const auto families = uikit::Font::families();
     return std::all_of(families.begin(), families.end(), [&](const std::string& f) { return found.count(f) != 0; });
 }
 
 // The set read from `folders`, or null when it cannot be made or lacks a family. With
 // `cachedOnly`, also null when the font library has no cache of the folders (it would read
 // every face to make one).
-FcConfig* makeConfiguration(const std::vector<std::string>& folders, bool cachedOnly) {
+FcConfig* makeConfiguration(const std::vector<std::string>& folders, const Families& families, bool cachedOnly) {
     FcConfig* config = FcConfigCreate();
-    const std::string text = configurationText(folders);
+    const std::string text = configurationText(folders, families);
     bool ok = config != nullptr && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
     for (const auto& folder : folders) {
         if (!ok || !cachedOnly) break;
@@ -105,7 +108,7 @@ FcConfig* makeConfiguration(const std::vector<std::string>& folders, bool cached
         ok = cache != nullptr;
         if (cache != nullptr) FcDirCacheUnload(cache);
     }
-    ok = ok && FcConfigBuildFonts(config) && complete(config);
+    ok = ok && FcConfigBuildFonts(config) && complete(config, families);
     if (!ok && config != nullptr) FcConfigDestroy(config);
     return ok ? config : nullptr;
 }
@@ -146,7 +149,7 @@ std::vector<std::string> filesOf(FcConfig* config) {
 }
 
 // Makes the folder anew with links to `files`, and the font library's cache of it.
-bool keepFolder(const std::filesystem::path& folder, const std::vector<std::string>& files) {
+bool keepFolder(const std::filesystem::path& folder, const std::vector<std::string>& files, const Families& families) {
     if (folder.empty() || files.empty()) return false;
     std::error_code error;
     const auto made = folder.parent_path() / ("fonts-" + std::to_string(::getpid()));
@@ -164,7 +167,7 @@ bool keepFolder(const std::filesystem::path& folder, const std::vector<std::stri
         std::filesystem::remove_all(made, error);
         return false;
     }
-    FcConfig* config = makeConfiguration({folder.string()}, false);
+    FcConfig* config = makeConfiguration({folder.string()}, families, false);
     if (config != nullptr) FcConfigDestroy(config);
     return config != nullptr;
 }
@@ -179,9 +182,10 @@ struct Made {
 Made makeFontMap() {
     Made made;
     const auto folder = linkFolder();
-    if (current(folder)) made.config = makeConfiguration({folder.string()}, true);
+    const Families families = uikit::Font::families();
+    if (current(folder)) made.config = makeConfiguration({folder.string()}, families, true);
     if (made.config == nullptr) {
-        made.config = makeConfiguration({std::begin(fontFolders), std::end(fontFolders)}, false);
+        made.config = makeConfiguration({std::begin(fontFolders), std::end(fontFolders)}, families, false);
         made.folderWanted = made.config != nullptr && !folder.empty();
     }
     if (made.config != nullptr) FcConfigSetCurrent(made.config);
@@ -204,9 +208,11 @@ PangoFontMap* FontSet::fontMap() { return set().map; }
 void FontSet::keepForLaterStarts() {
     if (!set().folderWanted) return;
     set().folderWanted = false;
-    std::thread([folder = linkFolder(), files = filesOf(set().config)] { keepFolder(folder, files); }).detach();
+    std::thread([folder = linkFolder(), files = filesOf(set().config), families = uikit::Font::families()] {
+        keepFolder(folder, files, families);
+    }).detach();
 }
 
-bool FontSet::keepFolderNow() { return keepFolder(linkFolder(), filesOf(set().config)); }
+bool FontSet::keepFolderNow() { return keepFolder(linkFolder(), filesOf(set().config), uikit::Font::families()); }
 
 }  // namespace render
