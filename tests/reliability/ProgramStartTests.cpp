@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServer.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -508,13 +509,17 @@ protected:
             if (done()) return true;
         return false;
     }
-    // Keys pressed and released in the app's window, as the server delivers them.
+    // Keys pressed and released in the app's window, as the server delivers them (with the
+    // keyboard's state: its layout group).
     void type(const std::vector<KeySym>& keys) {
+        XkbStateRec keyboard{};
+        XkbGetState(display, XkbUseCoreKbd, &keyboard);
+        const unsigned state = XkbStateFieldFromRec(&keyboard);
         for (const KeySym keysym : keys)
             for (const int type : {KeyPress, KeyRelease}) {
                 XEvent event{};
-                event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1, 0,
-                              XKeysymToKeycode(display, keysym), True};
+                event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1,
+                              state, XKeysymToKeycode(display, keysym), True};
                 XSendEvent(display, window, False, NoEventMask, &event);
             }
         XFlush(display);
@@ -590,6 +595,16 @@ TEST_F(ClipboardTest, ASlowClipboardOwnerNeitherHoldsUpTheWindowNorMisleadsTheSt
     EXPECT_TRUE(app->waitForLine("did not carry out the request of a later start"));
     EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
     EXPECT_EQ(clipboard(), "5");
+}
+
+// On the second group of two layouts, Return and keypad Enter evaluate and Backspace acts as C.
+TEST_F(ClipboardTest, ReturnKeypadEnterAndBackspaceActOnTheSecondLayoutGroup) {
+    ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout us,ru").c_str()), 0);
+    XkbLockGroup(display, XkbUseCoreKbd, 1);
+    type({XK_7, XK_KP_Add, XK_6, XK_Return});
+    ASSERT_TRUE(eventually([&] { return clipboard() == "13"; })) << clipboard();
+    type({XK_9, XK_KP_Add, XK_6, XK_BackSpace, XK_1, XK_KP_Enter});
+    EXPECT_TRUE(eventually([&] { return clipboard() == "10"; })) << clipboard();
 }
 
 // A result copied, then the app closed: a clipboard manager keeps it pasteable.
