@@ -57,7 +57,8 @@ protected:
         const foundation::Lifetime alive;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::function<void()> check = [&] {
-            if (std::ranges::count(field->fieldText(), '\n') >= lines || std::chrono::steady_clock::now() > deadline) window->quit();
+            if (std::ranges::count(field->fieldText(), '\n') >= lines || std::chrono::steady_clock::now() > deadline)
+                window->quit();
             else foundation::RunLoop::main().perform(&alive, alive.weak(), 0.001, check);
         };
         check();

@@ -607,6 +607,23 @@ TEST_F(ClipboardTest, ReturnKeypadEnterAndBackspaceActOnTheSecondLayoutGroup) {
     EXPECT_TRUE(eventually([&] { return clipboard() == "10"; })) << clipboard();
 }
 
+// A compose table that is a FIFO, or includes one, is skipped with a line, and the keys go on: a
+// dead key composes with what is left (the locale's table, or the rest of the file).
+TEST_F(ClipboardTest, AComposeTableThatIsAFifoIsSkippedAndTheKeysGoOn) {
+    ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout de").c_str()), 0);
+    const std::filesystem::path fifo = groupDirectory() / "fifo", including = groupDirectory() / "XCompose";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(including) << "include \"" << fifo.string() << "\"\n<dead_acute> <7> : \"8\"\n";
+    for (const auto& table : {std::pair{fifo, "13"}, {including, "93"}}) {
+        app.reset();
+        app = start(OSTRELO_PROGRAM, {}, false, server->display(), {{"XCOMPOSEFILE", table.first.string()}});
+        ASSERT_NE(window = shownWindowOf(display, *app, "ostrelo"), 0u) << app->text();
+        type({XK_dead_acute, XK_7, XK_7, XK_KP_Add, XK_6, XK_Return});
+        ASSERT_TRUE(eventually([&] { return clipboard() == table.second; })) << table.first;
+        EXPECT_TRUE(app->waitForLine(fifo.string() + " is a FIFO")) << app->text();
+    }
+}
+
 // A result copied, then the app closed: a clipboard manager keeps it pasteable.
 TEST_F(ClipboardTest, ACopyOutlivesTheAppWithAClipboardManager) {
     auto manager = copyElsewhere("", ClipboardPeer::Role::manager);
