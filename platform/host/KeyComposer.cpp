@@ -1,9 +1,11 @@
 #include "platform/host/KeyComposer.h"
 
+#include "platform/host/ComposeFiles.h"
 #include "platform/host/XkbCommonLibrary.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace host {
 
@@ -19,16 +21,19 @@ const char* characterLocale() {
 }  // namespace
 
 std::unique_ptr<KeyComposer> KeyComposer::open(const XkbCommonLibrary& xkb, std::string& error) {
+    const char* locale = characterLocale();
+    const std::optional<std::string> text = ComposeFiles::text(locale, error);
+    if (!text) return nullptr;
     xkb_context* context = xkb.context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES);
     if (context == nullptr) {
         error = "libxkbcommon has no context";
         return nullptr;
     }
-    const char* locale = characterLocale();
-    xkb_compose_table* table = xkb.compose_table_new_from_locale(context, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+    xkb_compose_table* table = xkb.compose_table_new_from_buffer(context, text->data(), text->size(), locale,
+                                                                 XKB_COMPOSE_FORMAT_TEXT_V1, XKB_COMPOSE_COMPILE_NO_FLAGS);
     xkb.context_unref(context);
     if (table == nullptr) {
-        error = std::string("no compose table for the locale \"") + locale + "\"";
+        error = std::string("the compose table of the locale \"") + locale + "\" does not compile";
         return nullptr;
     }
     // The state holds the table.

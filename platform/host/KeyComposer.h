@@ -11,8 +11,8 @@ class XkbCommonLibrary;
 
 // Dead keys and Compose sequences: the keysyms of key presses go through the compose table in
 // order, and a sequence of the table makes its text (dead acute then "e" makes "é", Compose "x"
-// "x" makes "×"). The table is libxkbcommon's for the user: $XCOMPOSEFILE, ~/.XCompose or the
-// locale's ($LC_ALL, $LC_CTYPE, $LANG; the C locale's is the US English one).
+// "x" makes "×"). The table is the user's or the locale's ($LC_ALL, $LC_CTYPE, $LANG), as
+// ComposeFiles reads it, compiled by libxkbcommon.
 class KeyComposer {
 public:
     enum class Step {

@@ -8,7 +8,7 @@
 namespace host {
 
 bool X11Atoms::intern(Display* display) {
-    const std::array<std::pair<unsigned long*, const char*>, 29> names{{
+    const std::array<std::pair<unsigned long*, const char*>, 31> names{{
         {&wmProtocols, "WM_PROTOCOLS"},
         {&wmDeleteWindow, "WM_DELETE_WINDOW"},
         {&wmState, "WM_STATE"},
@@ -40,6 +40,8 @@ bool X11Atoms::intern(Display* display) {
         {&serverTime, "OSTRELO_TIME"},
         {&multiple, "MULTIPLE"},
         {&atomPair, "ATOM_PAIR"},
+        {&text, "TEXT"},
+        {&textPlainUtf8, "text/plain;charset=utf-8"},
     }};
     std::array<char*, names.size()> strings{};
     for (std::size_t i = 0; i < names.size(); ++i) strings[i] = const_cast<char*>(names[i].second);

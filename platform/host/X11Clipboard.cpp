@@ -299,14 +299,17 @@ bool X11Clipboard::serve(unsigned long requestor, unsigned long target, unsigned
         return true;
     };
     if (target == atoms_.targets) {
-        const Atom offered[] = {atoms_.targets, atoms_.multiple, atoms_.timestamp, atoms_.utf8String, XA_STRING};
+        const Atom offered[] = {atoms_.targets,       atoms_.multiple, atoms_.timestamp, atoms_.utf8String,
+                                atoms_.textPlainUtf8, atoms_.text,     XA_STRING};
         return put(XA_ATOM, 32, offered, std::size(offered));
     }
     if (target == atoms_.timestamp) {
         const long since = static_cast<long>(ownedSince_);
         return put(XA_INTEGER, 32, &since, 1);
     }
-    if (target != atoms_.utf8String && target != XA_STRING) return false;
+    // TEXT leaves the encoding to the owner: UTF-8, as UTF8_STRING says.
+    if (target == atoms_.text) target = atoms_.utf8String;
+    if (target != atoms_.utf8String && target != atoms_.textPlainUtf8 && target != XA_STRING) return false;
     const std::string bytes = target == XA_STRING ? toLatin1(*owned_) : *owned_;
     return bytes.size() <= largestProperty(display_) && put(target, 8, bytes.data(), bytes.size());
 }

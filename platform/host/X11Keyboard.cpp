@@ -116,9 +116,13 @@ std::optional<KeyboardInput::KeyDown> X11Keyboard::keyDown(XEvent& press) {
     down.repeat = held_.test(event.keycode & 0xFF);
     held_.set(event.keycode & 0xFF);
 
-    // The symbol of the key's first level in the active group: what it makes without modifiers.
-    const KeySym base = XkbKeycodeToKeysym(event.display, static_cast<KeyCode>(event.keycode),
-                                           static_cast<int>((event.state >> 13) & 0x3), 0);
+    // What the key makes without modifiers in the event's group, as XKB takes it: a key with
+    // fewer groups (Return, keypad Enter, Backspace have one) wraps, clamps or redirects the group
+    // into its own, as its keymap says.
+    const unsigned group = XkbGroupForCoreState(event.state);
+    KeySym base = NoSymbol;
+    unsigned consumed = 0;
+    XkbLookupKeySym(event.display, static_cast<KeyCode>(event.keycode), XkbBuildCoreState(0, group), &consumed, &base);
     if (base == XK_Return || base == XK_KP_Enter) down.unmodified = "\r";
     else if (base == XK_BackSpace) down.unmodified = "\b";
     else down.unmodified = printable(base);

@@ -24,7 +24,7 @@ Loaded loadLibrary() {
     library.resolve(x.keysym_to_utf8, "xkb_keysym_to_utf8");
     library.resolve(x.context_new, "xkb_context_new");
     library.resolve(x.context_unref, "xkb_context_unref");
-    library.resolve(x.compose_table_new_from_locale, "xkb_compose_table_new_from_locale");
+    library.resolve(x.compose_table_new_from_buffer, "xkb_compose_table_new_from_buffer");
     library.resolve(x.compose_table_unref, "xkb_compose_table_unref");
     library.resolve(x.compose_state_new, "xkb_compose_state_new");
     library.resolve(x.compose_state_unref, "xkb_compose_state_unref");

@@ -19,7 +19,8 @@ public:
     int (*keysym_to_utf8)(xkb_keysym_t, char*, size_t) = nullptr;
     xkb_context* (*context_new)(xkb_context_flags) = nullptr;
     void (*context_unref)(xkb_context*) = nullptr;
-    xkb_compose_table* (*compose_table_new_from_locale)(xkb_context*, const char*, xkb_compose_compile_flags) = nullptr;
+    xkb_compose_table* (*compose_table_new_from_buffer)(xkb_context*, const char*, size_t, const char*,
+                                                       xkb_compose_format, xkb_compose_compile_flags) = nullptr;
     void (*compose_table_unref)(xkb_compose_table*) = nullptr;
     xkb_compose_state* (*compose_state_new)(xkb_compose_table*, xkb_compose_state_flags) = nullptr;
     void (*compose_state_unref)(xkb_compose_state*) = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/uikit/HidUsage.h"
+#include "platform/host/ComposeFiles.h"
 #include "platform/host/KeyboardInput.h"
 #include "platform/host/LaunchRequest.h"
 #include "platform/host/X11Keyboard.h"
@@ -8,8 +9,11 @@
 
 #include <X11/keysym.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using host::KeyboardInput;
 using host::LaunchRequest;
@@ -141,6 +145,33 @@ TEST(KeyboardInputTest, XKeyCodesAreUsageCodesAndKeysymsTypeTheirTextOrTheirSequ
         EXPECT_EQ(typed, text) << keysyms.front();
     }
     unsetenv("XCOMPOSEFILE");
+}
+
+// A compose table is read with its includes in place (%H, %S, and %L: the locale's table found
+// through the X locale directory's lists); a FIFO, an include of a file within itself, or one
+// that names nothing, is skipped, and the rest is read.
+TEST(KeyboardInputTest, ComposeTablesAreReadWithTheirIncludesAndSkipWhatCannotBeRead) {
+    const std::filesystem::path home = testsupport::makeTemporaryDirectory("compose");
+    std::filesystem::create_directories(home / "locale/xx");
+    const std::pair<const char*, const char*> files[] = {
+        {"locale/locale.alias", "# aliases\nxx_XX.utf8:\txx_XX.UTF-8\n"},
+        {"locale/compose.dir", "yy/Compose:\tyy_YY.UTF-8\nxx/Compose:\txx_XX.UTF-8\n"},
+        {"locale/xx/Compose", "<a> : \"L\""},
+        {"main", "include \"%L\"\n  include \"%H/loop\" # a loop\ninclude \"%S/../fifo\"\ninclude \"%Q\"\n<c> : \"M\"\n"},
+        {"loop", "include \"%H/loop\"\n<b> : \"O\"\n"},
+    };
+    for (const auto& [name, text] : files) std::ofstream(home / name) << text;
+    ASSERT_EQ(mkfifo((home / "fifo").c_str(), 0600), 0);
+    const std::string userHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XLOCALEDIR", (home / "locale").c_str(), 1);
+    setenv("XCOMPOSEFILE", (home / "main").c_str(), 1);
+    std::string error;
+    EXPECT_EQ(host::ComposeFiles::text("xx_XX.utf8", error).value_or(error), "<a> : \"L\"\n<b> : \"O\"\n<c> : \"M\"\n");
+    unsetenv("XCOMPOSEFILE");
+    unsetenv("XLOCALEDIR");
+    setenv("HOME", userHome.c_str(), 1);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

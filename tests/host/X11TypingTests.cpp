@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -41,8 +43,10 @@ protected:
         ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " " + layout).c_str()), 0) << layout;
     }
 
-    // What the field holds, in system typing, once the keys and then Return were typed.
-    std::string type(const std::vector<KeySym>& keys) {
+    // What the field holds, in system typing, once the keys and then Return were typed in the
+    // layout's group `group` (locked, as a group switch does).
+    std::string type(const std::vector<KeySym>& keys, unsigned group = 0) {
+        const auto lines = 1 + std::ranges::count_if(keys, [](KeySym k) { return k == XK_Return || k == XK_KP_Enter; });
         std::string error;
         auto window = host::WindowHost::open(
             host::TextFieldHost::description([] { return std::make_unique<uikit::InputViewController>(); }, {}), error);
@@ -53,7 +57,8 @@ protected:
         const foundation::Lifetime alive;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::function<void()> check = [&] {
-            if (field->fieldText().ends_with("\n") || std::chrono::steady_clock::now() > deadline) window->quit();
+            if (std::ranges::count(field->fieldText(), '\n') >= lines || std::chrono::steady_clock::now() > deadline)
+                window->quit();
             else foundation::RunLoop::main().perform(&alive, alive.weak(), 0.001, check);
         };
         check();
@@ -63,6 +68,7 @@ protected:
             XWindowAttributes attributes{};
             while (XGetWindowAttributes(display, id, &attributes) && attributes.map_state != IsViewable) usleep(1000);
             XSetInputFocus(display, id, RevertToPointerRoot, CurrentTime);
+            XkbLockGroup(display, XkbUseCoreKbd, group);
             auto press = [&](KeySym keysym) {
                 XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, 0);
                 XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), False, 0);
@@ -91,6 +97,14 @@ TEST_F(X11TypingTest, LettersOfEveryLayoutAndDeadKeysTypeTheirText) {
     EXPECT_EQ(type({XK_Cyrillic_ef, XK_Cyrillic_yeru, XK_Cyrillic_ve, XK_Cyrillic_a}), "фыва\n");
     setLayout("de");
     EXPECT_EQ(type({XK_dead_acute, XK_e, XK_dead_circumflex, XK_o, XK_ssharp}), "éôß\n");
+}
+
+// On the second group of two layouts, Return, keypad Enter and Backspace act as on the first
+// (they have one group, into which XKB brings any other).
+TEST_F(X11TypingTest, ReturnKeypadEnterAndBackspaceActOnTheSecondLayoutGroup) {
+    setLayout("us,ru");
+    EXPECT_EQ(type({XK_Cyrillic_ef, XK_Cyrillic_yeru, XK_BackSpace, XK_Return, XK_Cyrillic_a, XK_KP_Enter}, 1),
+              "ф\nа\n\n");
 }
 
 }  // namespace

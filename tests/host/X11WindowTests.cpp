@@ -259,9 +259,9 @@ TEST_F(X11WindowTest, ThePanelOpensOnTopAtTheTopRightOfTheUsableAreaAndIsDragged
     EXPECT_EQ(std::vector<long>({hints.flags & USPosition, hints.x, hints.y}), std::vector<long>({USPosition, 844, 106}));
 }
 
-// The clipboard with another program: what the window copied is served to it as UTF-8, as
-// Latin-1 (a minus sign as "-") and in the list of targets, with the time it was taken, while
-// the window owns it; what the other program copied is read whole, or in pieces when it is
+// The clipboard with another program: what the window copied is served to it as UTF-8 (also for
+// TEXT and text/plain;charset=utf-8, as toolkits ask), as Latin-1 (a minus sign as "-") and in
+// the list of targets, with the time it was taken, while the window owns it; what the other program copied is read whole, or in pieces when it is
 // large, up to its first MiB; an owner that does not answer is no text, and the window goes on.
 TEST_F(X11WindowTest, TheClipboardIsServedWhileOwnedAndReadFromAnotherOwnerWholeOrInPieces) {
     auto window = open({});
@@ -297,7 +297,8 @@ TEST_F(X11WindowTest, TheClipboardIsServedWhileOwnedAndReadFromAnotherOwnerWhole
     };
     std::vector<std::string> answers;
     runWhile(*window, [&] {
-        for (Atom target : {atom("TARGETS"), atom("TIMESTAMP"), atom("UTF8_STRING"), XA_STRING})
+        for (Atom target : {atom("TARGETS"), atom("TIMESTAMP"), atom("UTF8_STRING"), atom("TEXT"),
+                            atom("text/plain;charset=utf-8"), XA_STRING})
             answers.push_back(ask(target));
         // Several targets in one request (as clipboard managers save): the one not served is None.
         const Atom pairs[] = {atom("UTF8_STRING"), atom("FIRST"), atom("PIXMAP"), atom("SECOND")};
@@ -306,9 +307,10 @@ TEST_F(X11WindowTest, TheClipboardIsServedWhileOwnedAndReadFromAnotherOwnerWhole
         answers.push_back(ask(atom("MULTIPLE")));
         answers.push_back(take(atom("FIRST")));
     });
-    EXPECT_EQ(answers, (std::vector<std::string>{"5 atoms TARGETS MULTIPLE TIMESTAMP UTF8_STRING STRING", "a time",
-                                                 "−2+3=1 é", "-2+3=1 \xE9", "4 atoms UTF8_STRING FIRST PIXMAP None",
-                                                 "−2+3=1 é"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{
+                           "7 atoms TARGETS MULTIPLE TIMESTAMP UTF8_STRING text/plain;charset=utf-8 TEXT STRING",
+                           "a time", "−2+3=1 é", "−2+3=1 é", "−2+3=1 é", "-2+3=1 \xE9",
+                           "4 atoms UTF8_STRING FIRST PIXMAP None", "−2+3=1 é"}));
 
     // Another program copies: it serves `text` whole or in pieces of 256 KiB (a few, so that the
     // read ends well within its deadline on a busy machine), or never answers.

@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServer.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -508,13 +509,17 @@ protected:
             if (done()) return true;
         return false;
     }
-    // Keys pressed and released in the app's window, as the server delivers them.
+    // Keys pressed and released in the app's window, as the server delivers them (with the
+    // keyboard's state: its layout group).
     void type(const std::vector<KeySym>& keys) {
+        XkbStateRec keyboard{};
+        XkbGetState(display, XkbUseCoreKbd, &keyboard);
+        const unsigned state = XkbStateFieldFromRec(&keyboard);
         for (const KeySym keysym : keys)
             for (const int type : {KeyPress, KeyRelease}) {
                 XEvent event{};
-                event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1, 0,
-                              XKeysymToKeycode(display, keysym), True};
+                event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1,
+                              state, XKeysymToKeycode(display, keysym), True};
                 XSendEvent(display, window, False, NoEventMask, &event);
             }
         XFlush(display);
@@ -590,6 +595,33 @@ TEST_F(ClipboardTest, ASlowClipboardOwnerNeitherHoldsUpTheWindowNorMisleadsTheSt
     EXPECT_TRUE(app->waitForLine("did not carry out the request of a later start"));
     EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
     EXPECT_EQ(clipboard(), "5");
+}
+
+// On the second group of two layouts, Return and keypad Enter evaluate and Backspace acts as C.
+TEST_F(ClipboardTest, ReturnKeypadEnterAndBackspaceActOnTheSecondLayoutGroup) {
+    ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout us,ru").c_str()), 0);
+    XkbLockGroup(display, XkbUseCoreKbd, 1);
+    type({XK_7, XK_KP_Add, XK_6, XK_Return});
+    ASSERT_TRUE(eventually([&] { return clipboard() == "13"; })) << clipboard();
+    type({XK_9, XK_KP_Add, XK_6, XK_BackSpace, XK_1, XK_KP_Enter});
+    EXPECT_TRUE(eventually([&] { return clipboard() == "10"; })) << clipboard();
+}
+
+// A compose table that is a FIFO, or includes one, is skipped with a line, and the keys go on: a
+// dead key composes with what is left (the locale's table, or the rest of the file).
+TEST_F(ClipboardTest, AComposeTableThatIsAFifoIsSkippedAndTheKeysGoOn) {
+    ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout de").c_str()), 0);
+    const std::filesystem::path fifo = groupDirectory() / "fifo", including = groupDirectory() / "XCompose";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(including) << "include \"" << fifo.string() << "\"\n<dead_acute> <7> : \"8\"\n";
+    for (const auto& table : {std::pair{fifo, "13"}, {including, "93"}}) {
+        app.reset();
+        app = start(OSTRELO_PROGRAM, {}, false, server->display(), {{"XCOMPOSEFILE", table.first.string()}});
+        ASSERT_NE(window = shownWindowOf(display, *app, "ostrelo"), 0u) << app->text();
+        type({XK_dead_acute, XK_7, XK_7, XK_KP_Add, XK_6, XK_Return});
+        ASSERT_TRUE(eventually([&] { return clipboard() == table.second; })) << table.first;
+        EXPECT_TRUE(app->waitForLine(fifo.string() + " is a FIFO")) << app->text();
+    }
 }
 
 // A result copied, then the app closed: a clipboard manager keeps it pasteable.
