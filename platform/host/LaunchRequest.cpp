@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 namespace host {
@@ -25,6 +26,14 @@ bool isShortcutName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
     });
+}
+
+// Whether the URL's scheme is `scheme`, whose letters are compared without regard to case.
+bool hasScheme(std::string_view url, std::string_view scheme) {
+    return url.size() > scheme.size() && url[scheme.size()] == ':' &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 }  // namespace
@@ -71,7 +80,7 @@ std::optional<LaunchRequest> LaunchRequest::fromArguments(const std::vector<std:
         if (error || arguments[1].empty()) return std::nullopt;
         return LaunchRequest{Kind::activity, file.string()};
     }
-    const bool ownScheme = app.urlScheme.empty() || first.rfind(app.urlScheme + ":", 0) == 0;
+    const bool ownScheme = app.urlScheme.empty() || hasScheme(first, app.urlScheme);
     if (arguments.size() == 1 && first.rfind("-", 0) != 0 && ownScheme && uikit::Application::shared().canOpenURL(first))
         return LaunchRequest{Kind::url, first};
     return std::nullopt;

@@ -28,8 +28,8 @@ struct LaunchRequest {
     // The request of a command line (the arguments after the program's name): nothing asks to
     // activate; "--shortcut NAME" runs the quick action of the app's bundle identifier, a dot
     // and NAME, one of its quick actions (any name when it lists none); "--continue-activity
-    // [FILE]" continues an activity; one argument with the app's URL scheme (any URL that can
-    // be opened when it names none) opens it. None for anything else.
+    // [FILE]" continues an activity; one argument with the app's URL scheme, in any case (any
+    // URL that can be opened when it names none), opens it. None for anything else.
     static std::optional<LaunchRequest> fromArguments(const std::vector<std::string>& arguments,
                                                       const AppDescription& app);
     // The usage line of those arguments, naming the app's quick actions.
