@@ -6,6 +6,7 @@
 #include "platform/foundation/StoreHold.h"
 #include "platform/foundation/UrlSession.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/DisplayScale.h"
 #include "platform/host/OffscreenWindow.h"
 #include "platform/host/SiblingProgram.h"
 #include "platform/host/SingleInstance.h"
@@ -77,8 +78,9 @@ int WindowHost::run(int argc, char** argv, const AppDescription& description) {
     app.name = programName(description, argv);
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    const std::string usage = app.acceptsLaunchRequests ? LaunchRequest::usage(app) : "usage: " + app.name;
-    if (arguments == std::vector<std::string>{"--help"}) {
+    const std::string usage =
+        WindowHost::usage(app.acceptsLaunchRequests ? LaunchRequest::usage(app) : "usage: " + app.name);
+    if (asksForHelp(arguments)) {
         std::printf("%s\n", usage.c_str());
         return 0;
     }
@@ -124,6 +126,14 @@ int WindowHost::run(int argc, char** argv, const AppDescription& description) {
     instance.reset();
     host.reset();
     return status;
+}
+
+std::string WindowHost::usage(const std::string& line) {
+    return line + " (" + DisplayScale::variable + "=1 to 4 in the environment: the window's scale)";
+}
+
+bool WindowHost::asksForHelp(const std::vector<std::string>& arguments) {
+    return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
 std::unique_ptr<WindowHost> WindowHost::open(const AppDescription& app, std::string& error) {

@@ -109,15 +109,20 @@ protected:
     std::filesystem::path group, errors;
 };
 
-// The app's usage names its quick actions; another quick action or URL is as wrong as an
-// unknown option (the app is not started: nothing would answer a start that waited for it).
+// Every usage names the window's scale variable, and the app's its quick actions; "-h" is
+// "--help"; another quick action or URL is as wrong as an unknown option (the app is not
+// started: nothing would answer a start that waited for it).
 TEST_F(ProgramStartTest, HelpPrintsTheUsageOnStandardOutputAndAWrongArgumentOnStandardError) {
     for (const Program& program : programs) {
         const Ended help = run(program.path, {"--help"});
         EXPECT_EQ(help.status, 0) << program.name;
         EXPECT_EQ(help.output.rfind("usage: " + program.name, 0), 0u) << help.output;
         EXPECT_EQ(std::count(help.output.begin(), help.output.end(), '\n'), 1) << help.output;
+        EXPECT_NE(help.output.find("OSTRELO_SCALE"), std::string::npos) << help.output;
         EXPECT_EQ(help.error, "") << program.name;
+        const Ended h = run(program.path, {"-h"});
+        EXPECT_EQ(h.status, 0) << program.name;
+        EXPECT_EQ(h.output, help.output) << program.name;
         std::vector<std::vector<std::string>> wrongs{{"--bogus"}};
         if (program.name == "ostrelo") {
             EXPECT_NE(help.output.find("copyResult|copyExpression|pasteCalculation"), std::string::npos) << help.output;
