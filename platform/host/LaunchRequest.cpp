@@ -38,6 +38,19 @@ bool hasScheme(std::string_view url, std::string_view scheme) {
 
 }  // namespace
 
+std::string LaunchRequest::description(const std::string& bundleIdentifier) const {
+    switch (kind) {
+    case Kind::activate: return "coming forward";
+    case Kind::shortcut: {
+        const std::string prefix = bundleIdentifier + ".";
+        return "the quick action " + (value.rfind(prefix, 0) == 0 ? value.substr(prefix.size()) : value);
+    }
+    case Kind::url: return "the URL " + value;
+    case Kind::activity: return "the activity " + (value.empty() ? "of the group directory" : "in " + value);
+    }
+    return {};
+}
+
 std::string LaunchRequest::encode() const {
     for (const auto& [k, name] : kindNames)
         if (k == kind) return kind == Kind::activate ? std::string(name) : std::string(name) + " " + value;

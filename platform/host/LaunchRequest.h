@@ -25,6 +25,11 @@ struct LaunchRequest {
     // None for text of another form, or holding control characters.
     static std::optional<LaunchRequest> decode(std::string_view text);
 
+    // What the request asks, for log lines and refusals: "coming forward", "the quick action
+    // NAME" (its name without the app's bundle identifier), "the URL URL", "the activity in FILE"
+    // or "the activity of the group directory".
+    std::string description(const std::string& bundleIdentifier) const;
+
     // The request of a command line (the arguments after the program's name): nothing asks to
     // activate; "--shortcut NAME" runs the quick action of the app's bundle identifier, a dot
     // and NAME, one of its quick actions (any name when it lists none); "--continue-activity

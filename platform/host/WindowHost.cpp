@@ -333,27 +333,28 @@ void WindowHost::handle(const std::string& text, const SingleInstance::Reply& re
                        std::any_of(actions.begin(), actions.end(), [&](const AppDescription::QuickAction& action) {
                            return action.readsPasteboard && request->value == app_.bundleIdentifier + "." + action.name;
                        });
-    auto carryOut = [this, request = *request, text, reply] {
+    auto carryOut = [this, request = *request, reply] {
         // A start that gave up has told its user that nothing happened.
         if (!reply.waiting()) {
             foundation::Log::info("a later start gave up waiting: its request was not carried out");
             return;
         }
-        reply(handle(request, text));
+        reply(handle(request));
     };
     // The clipboard's owner may take its time: the window goes on meanwhile.
     if (reads) uikit::Pasteboard::general().prepare(carryOut);
     else carryOut();
 }
 
-std::optional<std::string> WindowHost::handle(const LaunchRequest& request, const std::string& text) {
+std::optional<std::string> WindowHost::handle(const LaunchRequest& request) {
     uikit::Pasteboard& pasteboard = uikit::Pasteboard::general();
     pasteboard.takeFailure();
     auto refusal = driver_->handle(request);
     // A copy the clipboard did not take, or a paste it did not hand over, was not carried out.
     if (auto failure = pasteboard.takeFailure()) refusal = failure;
+    const std::string what = request.description(app_.bundleIdentifier);
     if (refusal) foundation::Log::info("did not carry out the request of a later start: " + *refusal);
-    else foundation::Log::info("carried out the request of a later start: " + text);
+    else foundation::Log::info("carried out the request of a later start: " + what);
     return refusal;
 }
 

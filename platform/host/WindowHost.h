@@ -82,7 +82,7 @@ public:
 
 private:
     WindowHost(std::unique_ptr<NativeWindow> window, const AppDescription& app);
-    std::optional<std::string> handle(const LaunchRequest& request, const std::string& text);
+    std::optional<std::string> handle(const LaunchRequest& request);
     void handleEvent(const WindowEvent& event);
     void handlePointer(const WindowEvent& event);
     void handleKey(const KeyboardInput::KeyDown& down);
