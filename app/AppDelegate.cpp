@@ -69,16 +69,18 @@ void AppDelegate::applicationDidBecomeActive(uikit::Application&) {
     // A loan prompt or date title of the calculation that another program replaced gives way.
     if (changed) KeyHandler{*screen}.tail();
     if (shortcutItem) {
-        screen->performActivityType(shortcutItem->type);
+        // Nobody waits for the answer of the quick action the app was started with.
+        if (auto refusal = screen->performActivityType(shortcutItem->type))
+            foundation::Log::warning("the quick action the app was started with was not carried out: " + *refusal);
         shortcutItem.reset();
     }
 }
 
 void AppDelegate::performActionForShortcutItem(uikit::Application&, const uikit::ApplicationShortcutItem& item,
-                                               const std::function<void(bool)>& completionHandler) {
-    bool carriedOut = true;
-    if (ViewController* screen = mainScreen()) carriedOut = screen->performActivityType(item.type);
-    if (completionHandler) completionHandler(carriedOut);
+                                               const QuickActionCompletion& completionHandler) {
+    std::optional<std::string> refusal;
+    if (ViewController* screen = mainScreen()) refusal = screen->performActivityType(item.type);
+    if (completionHandler) completionHandler(refusal);
 }
 
 bool AppDelegate::continueUserActivity(uikit::Application&, const foundation::UserActivity& activity) {

@@ -350,7 +350,7 @@ void ViewController::restoreUserActivityState(const foundation::UserActivity& ac
     foundation::Log::info("continued the calculation of an activity");
 }
 
-bool ViewController::performActivityType(const std::string& type) {
+std::optional<std::string> ViewController::performActivityType(const std::string& type) {
     const std::string prefix = std::string(AppIdentity::bundleIdentifier) + ".";
     if (type == prefix + copyResultAction) {
         uikit::Pasteboard::general().setString(calculator_.resultText());
@@ -358,12 +358,10 @@ bool ViewController::performActivityType(const std::string& type) {
         uikit::Pasteboard::general().setString(calculator_.expressionText());
     } else if (type == prefix + pasteCalculationAction) {
         auto text = uikit::Pasteboard::general().string();
-        if (text && !calculator_.importCalculationText(*text, false)) {
-            foundation::Log::warning("the pasteboard's number is too large to calculate with: nothing was pasted");
-            return false;
-        }
+        if (text && !calculator_.importCalculationText(*text, false))
+            return "the number on the clipboard is too large to calculate with";
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace ostrelo

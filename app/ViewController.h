@@ -93,9 +93,9 @@ public:
     static constexpr const char* copyResultAction = "copyResult";
     static constexpr const char* copyExpressionAction = "copyExpression";
     static constexpr const char* pasteCalculationAction = "pasteCalculation";
-    // False when the action was not carried out: a paste of a number too large to calculate
-    // with (nothing is pasted).
-    bool performActivityType(const std::string& type);
+    // None when the action was carried out; else why not: a paste of a number too large to
+    // calculate with (nothing is pasted).
+    std::optional<std::string> performActivityType(const std::string& type);
 
     // CalculatorScreen
     const ScreenLinks& links() const override { return links_; }

@@ -16,6 +16,8 @@ uikit::TextAttributes themeAttributes(double size, const uikit::Color& color) {
     // Without a font of the theme's name the platform's default font is used.
     attributes.font = uikit::Font::named(themeFontName(), size);
     attributes.foregroundColor = color;
+    // A calculation reads in the order it is typed, whatever the locale's digits.
+    attributes.numbersInWrittenOrder = true;
     return attributes;
 }
 

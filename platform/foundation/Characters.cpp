@@ -310,4 +310,18 @@ bool Characters::isValidUtf8(std::string_view text) {
     return true;
 }
 
+Characters::Direction Characters::direction(char32_t codePoint) {
+    switch (u_charDirection(static_cast<UChar32>(codePoint))) {
+    case U_ARABIC_NUMBER: return Direction::arabicNumber;
+    case U_EUROPEAN_NUMBER_SEPARATOR:
+    case U_EUROPEAN_NUMBER_TERMINATOR:
+    case U_COMMON_NUMBER_SEPARATOR:
+    case U_OTHER_NEUTRAL:
+    case U_WHITE_SPACE_NEUTRAL:
+    case U_SEGMENT_SEPARATOR:
+    case U_BLOCK_SEPARATOR: return Direction::neutral;
+    default: return Direction::other;
+    }
+}
+
 }  // namespace foundation

@@ -39,6 +39,12 @@ public:
     // time linear in the text (nothing when `of` is empty); in place when `with` is no longer
     // than `of`.
     static void replaceOccurrences(std::string& text, std::string_view of, std::string_view with);
+    // A code point's part in laying out text of mixed directions (Unicode's bidirectional
+    // classes): an Arabic number (the Arabic-Indic digits and separators), a neutral that takes
+    // its neighbours' direction (operators, separators, brackets, blanks), or any other (letters,
+    // European numbers, combining marks, direction controls).
+    enum class Direction { arabicNumber, neutral, other };
+    static Direction direction(char32_t codePoint);
 };
 
 }  // namespace foundation

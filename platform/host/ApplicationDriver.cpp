@@ -72,6 +72,7 @@ void ApplicationDriver::launch(const AppDescription& app, const LaunchRequest& r
     std::string ignored;
     if (request.kind == LaunchRequest::Kind::activity) activity = readActivity(request, ignored);
     application().applicationState = uikit::ApplicationState::inactive;
+    bundleIdentifier_ = app.bundleIdentifier;
     if (app.makeDelegate) delegate_ = app.makeDelegate();
     auto root = app.makeRootViewController ? app.makeRootViewController() : nullptr;
     if (!root) root = std::make_unique<uikit::ViewController>();
@@ -104,25 +105,26 @@ std::optional<std::string> ApplicationDriver::deliver(const LaunchRequest& reque
     const bool toDelegate = request.kind == LaunchRequest::Kind::shortcut || request.kind == LaunchRequest::Kind::activity;
     if (!toDelegate) return std::nullopt;
     if (!delegate_) return "this program takes no quick actions or activities";
+    const std::string what = request.description(bundleIdentifier_);
     if (request.kind == LaunchRequest::Kind::activity) {
         std::string error;
         auto activity = readActivity(request, error);
         if (!activity) return error;
         if (delegate_->continueUserActivity(application(), *activity)) return std::nullopt;
-        return "the activity " + (request.value.empty() ? "of the group directory" : "in " + request.value) +
-               " was not continued";
+        return what + " was not continued";
     }
-    // The delegate may answer later; an answer given at once decides the request's.
-    auto answer = std::make_shared<std::optional<bool>>();
+    // The delegate may answer later; a refusal given at once (with the delegate's reason) is
+    // the request's.
+    auto refused = std::make_shared<std::optional<std::string>>();
     delegate_->performActionForShortcutItem(
         application(), {request.value},
-        [this, guard = lifetime_.weak(), type = request.value, answer](bool succeeded) {
-            *answer = succeeded;
-            if (!guard.expired()) quickActionAnswers_.push_back(succeeded);
-            if (!succeeded) foundation::Log::info("quick action not handled: " + type);
+        [this, guard = lifetime_.weak(), what, refused](const std::optional<std::string>& refusal) {
+            if (!guard.expired()) quickActionAnswers_.push_back(!refusal);
+            if (!refusal) return;
+            *refused = refusal->empty() ? what + " was not carried out" : *refusal;
+            foundation::Log::info(what + " was not carried out" + (refusal->empty() ? "" : ": " + *refusal));
         });
-    if (*answer == false) return "the quick action " + request.value + " was not carried out";
-    return std::nullopt;
+    return *refused;
 }
 
 void ApplicationDriver::setRootViewController(std::unique_ptr<uikit::ViewController> controller) {

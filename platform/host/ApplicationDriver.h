@@ -61,7 +61,7 @@ public:
     // becomes active again, so that its activation refreshes what the request changed. Before it,
     // activities waiting to be saved are saved, so that the request finds them current. None
     // when the request was carried out; else why not (an activity that cannot be read or that
-    // the delegate did not continue, a quick action it answered with false).
+    // the delegate did not continue, the delegate's reason for refusing a quick action).
     std::optional<std::string> handle(const LaunchRequest& request);
     // What the delegate answered to each quick action handed to it, in order (true: handled).
     const std::vector<bool>& quickActionAnswers() const { return quickActionAnswers_; }
@@ -129,6 +129,8 @@ private:
     std::unique_ptr<uikit::Window> window_;
     WindowHandlers handlers_;
     std::vector<bool> quickActionAnswers_;
+    // Quick actions' types are this, a dot and their names (AppDescription).
+    std::string bundleIdentifier_;
     bool closeRequested_ = false;
     bool changed_ = true;
     render::FrameRenderer frames_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 namespace host {
@@ -27,7 +28,28 @@ bool isShortcutName(std::string_view name) {
     });
 }
 
+// Whether the URL's scheme is `scheme`, whose letters are compared without regard to case.
+bool hasScheme(std::string_view url, std::string_view scheme) {
+    return url.size() > scheme.size() && url[scheme.size()] == ':' &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 }  // namespace
+
+std::string LaunchRequest::description(const std::string& bundleIdentifier) const {
+    switch (kind) {
+    case Kind::activate: return "coming forward";
+    case Kind::shortcut: {
+        const std::string prefix = bundleIdentifier + ".";
+        return "the quick action " + (value.rfind(prefix, 0) == 0 ? value.substr(prefix.size()) : value);
+    }
+    case Kind::url: return "the URL " + value;
+    case Kind::activity: return "the activity " + (value.empty() ? "of the group directory" : "in " + value);
+    }
+    return {};
+}
 
 std::string LaunchRequest::encode() const {
     for (const auto& [k, name] : kindNames)
@@ -71,7 +93,7 @@ std::optional<LaunchRequest> LaunchRequest::fromArguments(const std::vector<std:
         if (error || arguments[1].empty()) return std::nullopt;
         return LaunchRequest{Kind::activity, file.string()};
     }
-    const bool ownScheme = app.urlScheme.empty() || first.rfind(app.urlScheme + ":", 0) == 0;
+    const bool ownScheme = app.urlScheme.empty() || hasScheme(first, app.urlScheme);
     if (arguments.size() == 1 && first.rfind("-", 0) != 0 && ownScheme && uikit::Application::shared().canOpenURL(first))
         return LaunchRequest{Kind::url, first};
     return std::nullopt;

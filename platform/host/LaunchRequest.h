@@ -25,11 +25,16 @@ struct LaunchRequest {
     // None for text of another form, or holding control characters.
     static std::optional<LaunchRequest> decode(std::string_view text);
 
+    // What the request asks, for log lines and refusals: "coming forward", "the quick action
+    // NAME" (its name without the app's bundle identifier), "the URL URL", "the activity in FILE"
+    // or "the activity of the group directory".
+    std::string description(const std::string& bundleIdentifier) const;
+
     // The request of a command line (the arguments after the program's name): nothing asks to
     // activate; "--shortcut NAME" runs the quick action of the app's bundle identifier, a dot
     // and NAME, one of its quick actions (any name when it lists none); "--continue-activity
-    // [FILE]" continues an activity; one argument with the app's URL scheme (any URL that can
-    // be opened when it names none) opens it. None for anything else.
+    // [FILE]" continues an activity; one argument with the app's URL scheme, in any case (any
+    // URL that can be opened when it names none), opens it. None for anything else.
     static std::optional<LaunchRequest> fromArguments(const std::vector<std::string>& arguments,
                                                       const AppDescription& app);
     // The usage line of those arguments, naming the app's quick actions.

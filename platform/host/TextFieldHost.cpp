@@ -14,7 +14,7 @@ int TextFieldHost::run(int argc, char** argv, Factory makeKeyboard) {
     std::string program = argc > 0 && argv[0] != nullptr ? std::filesystem::path(argv[0]).filename().string()
                                                          : "ostrelo-keyboard";
     std::vector<std::string> given(argv + std::min(argc, 1), argv + argc);
-    if (given == std::vector<std::string>{"--help"}) {
+    if (WindowHost::asksForHelp(given)) {
         std::printf("%s\n", usage(program).c_str());
         return 0;
     }
@@ -51,7 +51,7 @@ std::optional<TextFieldHost::Arguments> TextFieldHost::parseArguments(const std:
 std::string TextFieldHost::usage(const std::string& program) {
     std::string names;
     for (const auto& device : DeviceProfile::all()) names += (names.empty() ? "\"" : ", \"") + device.name + "\"";
-    return "usage: " + program + " [--device NAME] [--landscape] (NAME: " + names + ")";
+    return WindowHost::usage("usage: " + program + " [--device NAME] [--landscape] (NAME: " + names + ")");
 }
 
 void TextFieldHost::simulateModel(const DeviceProfile& device) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/StoreHold.h"
 #include "platform/foundation/UrlSession.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/DisplayScale.h"
 #include "platform/host/OffscreenWindow.h"
 #include "platform/host/SiblingProgram.h"
 #include "platform/host/SingleInstance.h"
@@ -77,8 +78,9 @@ int WindowHost::run(int argc, char** argv, const AppDescription& description) {
     app.name = programName(description, argv);
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    const std::string usage = app.acceptsLaunchRequests ? LaunchRequest::usage(app) : "usage: " + app.name;
-    if (arguments == std::vector<std::string>{"--help"}) {
+    const std::string usage =
+        WindowHost::usage(app.acceptsLaunchRequests ? LaunchRequest::usage(app) : "usage: " + app.name);
+    if (asksForHelp(arguments)) {
         std::printf("%s\n", usage.c_str());
         return 0;
     }
@@ -124,6 +126,14 @@ int WindowHost::run(int argc, char** argv, const AppDescription& description) {
     instance.reset();
     host.reset();
     return status;
+}
+
+std::string WindowHost::usage(const std::string& line) {
+    return line + " (" + DisplayScale::variable + "=1 to 4 in the environment: the window's scale)";
+}
+
+bool WindowHost::asksForHelp(const std::vector<std::string>& arguments) {
+    return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
 std::unique_ptr<WindowHost> WindowHost::open(const AppDescription& app, std::string& error) {
@@ -323,27 +333,28 @@ void WindowHost::handle(const std::string& text, const SingleInstance::Reply& re
                        std::any_of(actions.begin(), actions.end(), [&](const AppDescription::QuickAction& action) {
                            return action.readsPasteboard && request->value == app_.bundleIdentifier + "." + action.name;
                        });
-    auto carryOut = [this, request = *request, text, reply] {
+    auto carryOut = [this, request = *request, reply] {
         // A start that gave up has told its user that nothing happened.
         if (!reply.waiting()) {
             foundation::Log::info("a later start gave up waiting: its request was not carried out");
             return;
         }
-        reply(handle(request, text));
+        reply(handle(request));
     };
     // The clipboard's owner may take its time: the window goes on meanwhile.
     if (reads) uikit::Pasteboard::general().prepare(carryOut);
     else carryOut();
 }
 
-std::optional<std::string> WindowHost::handle(const LaunchRequest& request, const std::string& text) {
+std::optional<std::string> WindowHost::handle(const LaunchRequest& request) {
     uikit::Pasteboard& pasteboard = uikit::Pasteboard::general();
     pasteboard.takeFailure();
     auto refusal = driver_->handle(request);
     // A copy the clipboard did not take, or a paste it did not hand over, was not carried out.
     if (auto failure = pasteboard.takeFailure()) refusal = failure;
+    const std::string what = request.description(app_.bundleIdentifier);
     if (refusal) foundation::Log::info("did not carry out the request of a later start: " + *refusal);
-    else foundation::Log::info("carried out the request of a later start: " + text);
+    else foundation::Log::info("carried out the request of a later start: " + what);
     return refusal;
 }
 

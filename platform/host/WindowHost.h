@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -31,8 +32,8 @@ namespace host {
 // Everything else is the ApplicationDriver's, as in the headless host.
 class WindowHost {
 public:
-    // What an executable's main() calls. The arguments give the launch request: "--help" prints
-    // the usage on standard output (0), wrong ones print it on standard error (2). The group
+    // What an executable's main() calls. The arguments give the launch request: "--help" or "-h"
+    // prints the usage on standard output (0), wrong ones print it on standard error (2). The group
     // directory is checked (GroupDirectory::secure: one error line and 1 when the program must
     // not use it). With single instance, a running instance gets the request (0 once it carried
     // it out, 1 with one error line when it did not or cannot be reached); a start that cannot
@@ -40,6 +41,10 @@ public:
     // and 1 without a display), the application launches and runs until the window is closed
     // (0).
     static int run(int argc, char** argv, const AppDescription& app);
+    // A program's usage: its arguments' `line`, and the environment's window scale.
+    static std::string usage(const std::string& line);
+    // Whether the arguments ask for the usage: "--help" or "-h", alone.
+    static bool asksForHelp(const std::vector<std::string>& arguments);
 
     // The steps of run, for tests and benchmarks. Null, with the reason, without a display.
     static std::unique_ptr<WindowHost> open(const AppDescription& app, std::string& error);
@@ -77,7 +82,7 @@ public:
 
 private:
     WindowHost(std::unique_ptr<NativeWindow> window, const AppDescription& app);
-    std::optional<std::string> handle(const LaunchRequest& request, const std::string& text);
+    std::optional<std::string> handle(const LaunchRequest& request);
     void handleEvent(const WindowEvent& event);
     void handlePointer(const WindowEvent& event);
     void handleKey(const KeyboardInput::KeyDown& down);

@@ -1,5 +1,6 @@
 #include "platform/render/TextLayout.h"
 
+#include "platform/foundation/Characters.h"
 #include "platform/render/FaceChooser.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/LongTextMeasure.h"
@@ -43,6 +44,29 @@ PangoContext* layoutContext() {
 }
 
 guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+
+// A run's text with a left-to-right mark (laid out as nothing) between each Arabic number and a
+// neutral after it, so that the neutral takes the line's direction (TextAttributes::
+// numbersInWrittenOrder). `afterNumber`: whether the text before ends with an Arabic number; on
+// return, whether this one does.
+std::string inWrittenOrder(const std::string& text, bool& afterNumber) {
+    using foundation::Characters;
+    std::string marked;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = std::max<std::size_t>(Characters::decodeUtf8(text, at, c), 1);
+        const Characters::Direction direction = Characters::direction(c);
+        if (afterNumber && direction == Characters::Direction::neutral) {
+            marked.append(text, copied, at - copied).append("\u200E");
+            copied = at;
+        }
+        afterNumber = direction == Characters::Direction::arabicNumber;
+        at += length;
+    }
+    if (marked.empty()) return text;
+    return marked.append(text, copied);
+}
 
 void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
     attribute->start_index = start;
@@ -157,10 +181,15 @@ TextLayout::TextLayout(const uikit::AttributedString& text) {
     // Each run is drawn in pieces of one face each (see FaceChooser); the layout's text is theirs.
     std::string all;
     PangoAttrList* list = pango_attr_list_new();
+    bool afterNumber = false;
     for (const auto& run : text.runs()) {
         const uikit::Font font = run.attributes.font.value_or(uikit::Font::systemFont(17));
         const auto runStart = static_cast<guint>(all.size());
-        for (const auto& piece : FaceChooser::split(run.text, font)) {
+        afterNumber = afterNumber && run.attributes.numbersInWrittenOrder;
+        std::string marked;
+        const std::string& runText =
+            run.attributes.numbersInWrittenOrder ? (marked = inWrittenOrder(run.text, afterNumber)) : run.text;
+        for (const auto& piece : FaceChooser::split(runText, font)) {
             const auto start = static_cast<guint>(all.size());
             all += piece.text;
             PangoFontDescription* description = pango_font_description_new();

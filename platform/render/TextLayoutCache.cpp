@@ -41,6 +41,7 @@ std::string TextLayoutCache::keyOf(const uikit::AttributedString& text) {
         if (a.foregroundColor) put(key, *a.foregroundColor);
         put(key, a.baselineOffset);
         put(key, a.underlineStyle.value_or(-1));
+        put(key, a.numbersInWrittenOrder);
     }
     return key;
 }

@@ -10,8 +10,8 @@ void ApplicationDelegate::applicationWillEnterForeground(Application&) {}
 void ApplicationDelegate::applicationWillTerminate(Application&) {}
 
 void ApplicationDelegate::performActionForShortcutItem(Application&, const ApplicationShortcutItem&,
-                                                       const std::function<void(bool)>& completionHandler) {
-    if (completionHandler) completionHandler(false);
+                                                       const QuickActionCompletion& completionHandler) {
+    if (completionHandler) completionHandler(std::string());
 }
 
 bool ApplicationDelegate::continueUserActivity(Application&, const foundation::UserActivity&) { return false; }

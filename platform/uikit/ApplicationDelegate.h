@@ -37,10 +37,12 @@ public:
     virtual void applicationDidEnterBackground(Application& application);
     virtual void applicationWillEnterForeground(Application& application);
     virtual void applicationWillTerminate(Application& application);
-    // A quick action chosen while the application runs; the completion gets whether it was
-    // handled. Default: not handled.
+    // A quick action chosen while the application runs; the completion gets none when it was
+    // handled, else why not: one line for whoever asked for it (empty: no reason given).
+    // Default: not handled.
+    using QuickActionCompletion = std::function<void(const std::optional<std::string>& refusal)>;
     virtual void performActionForShortcutItem(Application& application, const ApplicationShortcutItem& item,
-                                              const std::function<void(bool succeeded)>& completionHandler);
+                                              const QuickActionCompletion& completionHandler);
     // An activity handed over from elsewhere; true when the delegate took it. Default: false.
     virtual bool continueUserActivity(Application& application, const foundation::UserActivity& activity);
 };

@@ -16,6 +16,10 @@ struct TextAttributes {
     std::optional<Color> foregroundColor;
     double baselineOffset = 0;
     std::optional<int> underlineStyle;  // present: the text is underlined in that style
+    // The text reads in the order it is written, as a formula does: an Arabic number (the
+    // Arabic-Indic digits) leaves the operators and other neutrals after it in the line's
+    // direction, as a European number does, instead of turning them right to left.
+    bool numbersInWrittenOrder = false;
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 

@@ -32,9 +32,9 @@ struct Delegate : ApplicationDelegate {
     void applicationDidEnterBackground(Application&) override { log->push_back("delegate background"); }
     void applicationWillEnterForeground(Application&) override { log->push_back("delegate foreground"); }
     void performActionForShortcutItem(Application&, const ApplicationShortcutItem& item,
-                                      const std::function<void(bool)>& completion) override {
+                                      const QuickActionCompletion& completion) override {
         log->push_back("shortcut " + item.type);
-        completion(true);
+        completion(std::nullopt);
     }
     bool continueUserActivity(Application&, const foundation::UserActivity& activity) override {
         log->push_back("continue " + activity.activityType());

@@ -30,6 +30,9 @@ TEST(LaunchRequestTest, CommandLinesAndTheirTextForTheRunningInstance) {
         {{}, LaunchRequest{}},
         {{"--shortcut", "copyResult"}, LaunchRequest{Kind::shortcut, "org.ostrelo().copyResult"}},
         {{"ostrelo://calculator"}, LaunchRequest{Kind::url, "ostrelo://calculator"}},
+        // A scheme is read without regard to case.
+        {{"OSTRELO://"}, LaunchRequest{Kind::url, "OSTRELO://"}},
+        {{"oStReLo:x"}, LaunchRequest{Kind::url, "oStReLo:x"}},
         {{"--continue-activity"}, LaunchRequest{Kind::activity, ""}},
         {{"--continue-activity", "saved"}, LaunchRequest{Kind::activity, here + "/saved"}},
         {{"--shortcut"}, std::nullopt},
@@ -43,6 +46,8 @@ TEST(LaunchRequestTest, CommandLinesAndTheirTextForTheRunningInstance) {
         {{"--shortcut", "copyresult"}, std::nullopt},
         {{"--shortcut", "bogus"}, std::nullopt},
         {{"http://example.com"}, std::nullopt},
+        {{"ostreloo://"}, std::nullopt},
+        {{"ostrel://"}, std::nullopt},
     };
     host::AppDescription app;
     app.bundleIdentifier = "org.ostrelo()";

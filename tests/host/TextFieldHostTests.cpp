@@ -180,7 +180,8 @@ TEST(TextFieldHostArgumentsTest, ADeviceAndAnOrientationPickTheProfileAndItsMode
     EXPECT_STREQ(std::getenv("SIMULATOR_MODEL_IDENTIFIER"), "iPad13,16");
     EXPECT_EQ(TextFieldHost::usage("ostrelo-keyboard"),
               "usage: ostrelo-keyboard [--device NAME] [--landscape] (NAME: \"iPhone 15 Pro\", "
-              "\"iPhone SE (3rd generation)\", \"iPad Air (5th generation)\")");
+              "\"iPhone SE (3rd generation)\", \"iPad Air (5th generation)\") (OSTRELO_SCALE=1 to 4 in the environment: "
+              "the window's scale)");
 }
 
 }  // namespace

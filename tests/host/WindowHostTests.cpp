@@ -133,7 +133,9 @@ TEST_F(WindowHostTest, TheRunnerReportsWrongArgumentsAndAMissingDisplay) {
         int status;
         std::string message;
     } rows[] = {
-        {"x11", {"--bogus"}, 2, "usage: ostrelo-test [--shortcut NAME | --continue-activity [FILE] | URL]\n"},
+        {"x11", {"--bogus"}, 2,
+         "usage: ostrelo-test [--shortcut NAME | --continue-activity [FILE] | URL] (OSTRELO_SCALE=1 to 4 in the "
+         "environment: the window's scale)\n"},
         {"x11", {"--shortcut", "copyResult"}, 1, "ostrelo-test: cannot open a window: no display"},
         {nullptr, {}, 1, "ostrelo-test: cannot open a window: no display"},
         {"wayland", {}, 1, "ostrelo-test: cannot open a window: unknown window system \"wayland\""},

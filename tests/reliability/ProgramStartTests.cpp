@@ -110,15 +110,20 @@ protected:
     std::filesystem::path group, errors;
 };
 
-// The app's usage names its quick actions; another quick action or URL is as wrong as an
-// unknown option (the app is not started: nothing would answer a start that waited for it).
+// Every usage names the window's scale variable, and the app's its quick actions; "-h" is
+// "--help"; another quick action or URL is as wrong as an unknown option (the app is not
+// started: nothing would answer a start that waited for it).
 TEST_F(ProgramStartTest, HelpPrintsTheUsageOnStandardOutputAndAWrongArgumentOnStandardError) {
     for (const Program& program : programs) {
         const Ended help = run(program.path, {"--help"});
         EXPECT_EQ(help.status, 0) << program.name;
         EXPECT_EQ(help.output.rfind("usage: " + program.name, 0), 0u) << help.output;
         EXPECT_EQ(std::count(help.output.begin(), help.output.end(), '\n'), 1) << help.output;
+        EXPECT_NE(help.output.find("OSTRELO_SCALE"), std::string::npos) << help.output;
         EXPECT_EQ(help.error, "") << program.name;
+        const Ended h = run(program.path, {"-h"});
+        EXPECT_EQ(h.status, 0) << program.name;
+        EXPECT_EQ(h.output, help.output) << program.name;
         std::vector<std::vector<std::string>> wrongs{{"--bogus"}};
         if (program.name == "ostrelo") {
             EXPECT_NE(help.output.find("copyResult|copyExpression|pasteCalculation"), std::string::npos) << help.output;
@@ -561,18 +566,21 @@ TEST_F(ClipboardTest, AQuickActionCopiesOverAnotherProgramsCopy) {
     EXPECT_EQ(copied, (std::vector<std::string>{"6×7", "42"}));
 }
 
-// A paste reads the leading number of the clipboard's first MiB, and pastes nothing, saying
-// so, of a number too large to calculate with.
+// A paste reads the leading number of the clipboard's first MiB, and pastes nothing of a number
+// too large to calculate with: the start prints the app's reason, and the app's log names the
+// quick action by its name.
 TEST_F(ClipboardTest, APasteReadsTheFirstMebibyteAndRefusesANumberTooLarge) {
     auto large = copyElsewhere("12345" + std::string(2 << 20, 'x'));
     Ended ended = run(OSTRELO_PROGRAM, {"--shortcut", "pasteCalculation"});
     EXPECT_EQ(ended.status, 0) << ended.error;
     EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
     EXPECT_EQ(clipboard(), "12,345");
-    auto huge = copyElsewhere(std::string(309, '9'));
+    auto huge = copyElsewhere("1e400");
     ended = run(OSTRELO_PROGRAM, {"--shortcut", "pasteCalculation"});
     EXPECT_EQ(ended.status, 1);
-    EXPECT_NE(ended.error.find("was not carried out"), std::string::npos) << ended.error;
+    EXPECT_EQ(ended.error, "ostrelo: the running ostrelo did not carry out the request: the number on the clipboard is "
+                           "too large to calculate with\n");
+    EXPECT_TRUE(app->waitForLine("the quick action pasteCalculation was not carried out: the number"));
     EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
     EXPECT_EQ(clipboard(), "12,345");
 }
