@@ -37,6 +37,8 @@ constexpr std::uint8_t usages[] = {
 // X key codes are evdev codes plus 8.
 constexpr unsigned evdevOffset = 8;
 
+bool latinLetter(KeySym keysym) { return (keysym >= XK_a && keysym <= XK_z) || (keysym >= XK_A && keysym <= XK_Z); }
+
 bool printableText(const std::string& text) {
     return !text.empty() && static_cast<unsigned char>(text.front()) >= 0x20 && text.front() != 0x7F;
 }
@@ -123,6 +125,14 @@ std::optional<KeyboardInput::KeyDown> X11Keyboard::keyDown(XEvent& press) {
     KeySym base = NoSymbol;
     unsigned consumed = 0;
     XkbLookupKeySym(event.display, static_cast<KeyCode>(event.keycode), XkbBuildCoreState(0, group), &consumed, &base);
+    // Shortcuts are Latin letters: with Control held in a group whose key is no Latin letter
+    // (Cyrillic, Greek, …), the key is the letter the first group gives it, as other toolkits
+    // take it, so that Ctrl+R turns the window whatever the group.
+    if (down.control && group != 0 && !latinLetter(base)) {
+        KeySym first = NoSymbol;
+        XkbLookupKeySym(event.display, static_cast<KeyCode>(event.keycode), XkbBuildCoreState(0, 0), &consumed, &first);
+        if (latinLetter(first)) base = first;
+    }
     if (base == XK_Return || base == XK_KP_Enter) down.unmodified = "\r";
     else if (base == XK_BackSpace) down.unmodified = "\b";
     else down.unmodified = printable(base);

@@ -516,10 +516,10 @@ protected:
     }
     // Keys pressed and released in the app's window, as the server delivers them (with the
     // keyboard's state: its layout group).
-    void type(const std::vector<KeySym>& keys) {
+    void type(const std::vector<KeySym>& keys, unsigned held = 0) {
         XkbStateRec keyboard{};
         XkbGetState(display, XkbUseCoreKbd, &keyboard);
-        const unsigned state = XkbStateFieldFromRec(&keyboard);
+        const unsigned state = XkbStateFieldFromRec(&keyboard) | held;
         for (const KeySym keysym : keys)
             for (const int type : {KeyPress, KeyRelease}) {
                 XEvent event{};
@@ -605,14 +605,22 @@ TEST_F(ClipboardTest, ASlowClipboardOwnerNeitherHoldsUpTheWindowNorMisleadsTheSt
     EXPECT_EQ(clipboard(), "5");
 }
 
-// On the second group of two layouts, Return and keypad Enter evaluate and Backspace acts as C.
-TEST_F(ClipboardTest, ReturnKeypadEnterAndBackspaceActOnTheSecondLayoutGroup) {
+// On the second group of two layouts, Return and keypad Enter evaluate, Backspace acts as C and
+// Ctrl with the R key (a Cyrillic letter in that group) turns the window.
+TEST_F(ClipboardTest, ReturnKeypadEnterBackspaceAndCtrlRActOnTheSecondLayoutGroup) {
     ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout us,ru").c_str()), 0);
     XkbLockGroup(display, XkbUseCoreKbd, 1);
     type({XK_7, XK_KP_Add, XK_6, XK_Return});
     ASSERT_TRUE(eventually([&] { return clipboard() == "13"; })) << clipboard();
     type({XK_9, XK_KP_Add, XK_6, XK_BackSpace, XK_1, XK_KP_Enter});
     EXPECT_TRUE(eventually([&] { return clipboard() == "10"; })) << clipboard();
+    auto wide = [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) && attributes.width > attributes.height;
+    };
+    ASSERT_FALSE(wide());
+    type({XK_r}, ControlMask);
+    EXPECT_TRUE(eventually(wide));
 }
 
 // A compose table that is a FIFO, or includes one, is skipped with a line, and the keys go on: a
