@@ -1,5 +1,6 @@
 // The five programs as a user starts them: their command lines, and the group directory each one
 // checks before it touches a file in it.
+#include "platform/foundation/UserActivity.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/ClipboardPeer.h"
 #include "tests/support/TestEnvironment.h"
@@ -22,12 +23,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
+#include <thread>
 
 using testsupport::AppProcess;
 using testsupport::ClipboardPeer;
@@ -654,6 +658,34 @@ TEST_F(ClipboardTest, ACopyOutlivesTheAppWithAClipboardManager) {
     EXPECT_EQ(app->waitForExit(), 0) << app->text();
     EXPECT_TRUE(manager->asked());
     EXPECT_EQ(clipboard(), "42");
+}
+
+// Keys typed steadily, one every 150 ms for 6 s, and then the app killed: its activity, written
+// once the keys pause and at the latest a second after a change while they keep coming, holds every
+// key but the last few (those of the last 2.5 s: the second, and time for a loaded machine).
+TEST_F(ClipboardTest, SteadyTypingLeavesTheActivityAtMostASecondBehind) {
+    std::vector<Clock::time_point> sent;
+    const auto begun = Clock::now();
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_until(begun + i * std::chrono::milliseconds(150));
+        type({i % 2 == 0 ? KeySym(XK_1) : KeySym(XK_KP_Add)});
+        sent.push_back(Clock::now());
+    }
+    XSync(display, False);  // the keys reached the window before it goes
+    const auto killed = Clock::now();
+    app->kill(SIGKILL);
+    ASSERT_TRUE(app->waitForExit());
+    // "1#N;+#O;1#N;…": one line a key (none before the first write).
+    const auto activity = foundation::UserActivity::readCurrent(group);
+    const std::string text = activity ? activity->userInfo().at("calculator") : "";
+    const auto held = std::count(text.begin(), text.end(), ';');
+    const auto due = std::count_if(sent.begin(), sent.end(),
+                                   [&](Clock::time_point at) { return at < killed - std::chrono::milliseconds(2500); });
+    const auto lastHeld = held > 0 ? sent[std::min(static_cast<std::size_t>(held), sent.size()) - 1] : begun;
+    std::cout << "the activity holds " << held << " of " << sent.size() << " keys, "
+              << std::chrono::duration<double>(killed - lastHeld).count() << " s behind the kill\n";
+    EXPECT_GE(held, due) << text;
+    EXPECT_LE(held, static_cast<long>(sent.size())) << text;
 }
 
 }  // namespace
