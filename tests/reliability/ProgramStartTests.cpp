@@ -1,5 +1,6 @@
 // The five programs as a user starts them: their command lines, and the group directory each one
 // checks before it touches a file in it.
+#include "engine/Calculator.h"
 #include "platform/foundation/UserActivity.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/ClipboardPeer.h"
@@ -686,6 +687,46 @@ TEST_F(ClipboardTest, SteadyTypingLeavesTheActivityAtMostASecondBehind) {
               << std::chrono::duration<double>(killed - lastHeld).count() << " s behind the kill\n";
     EXPECT_GE(held, due) << text;
     EXPECT_LE(held, static_cast<long>(sent.size())) << text;
+}
+
+// Another program holds the store's write lock while 100 keys are typed at once and a quick
+// action follows. Once a key has met the lock the others do not wait for it: the action is
+// answered, and the window holds every key, about as soon as without the lock (100 ms a key
+// would add 10 s). Once the lock is gone the store holds the whole calculation.
+TEST_F(ClipboardTest, KeysAndAQuickActionDoNotWaitForAStoreAnotherProgramHolds) {
+    std::vector<KeySym> keys;
+    std::string typed;
+    for (int i = 0; i < 50; ++i) {
+        keys.insert(keys.end(), {KeySym(XK_1 + i % 9), KeySym(XK_KP_Add)});
+        typed += std::to_string(i % 9 + 1) + "+";
+    }
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // The seconds until the quick action started after the keys ended, and until a copy of the
+    // expression holds every key.
+    const auto burst = [&](const std::string& expression) {
+        const auto begun = Clock::now();
+        type(keys);
+        auto action = start(OSTRELO_PROGRAM, {"--shortcut", "copyExpression"});
+        const auto asked = Clock::now();
+        EXPECT_EQ(action->waitForExit(), 0) << contentOf(errors);
+        const double answered = seconds(Clock::now() - asked);
+        EXPECT_TRUE(eventually([&] {
+            return run(OSTRELO_PROGRAM, {"--shortcut", "copyExpression"}).status == 0 && clipboard() == expression;
+        })) << clipboard();
+        return std::pair{answered, seconds(Clock::now() - begun)};
+    };
+    const auto free = burst(typed);
+    std::pair<double, double> held;
+    {
+        const auto lock = testsupport::holdStoreLock(group);
+        held = burst(typed + typed);
+    }
+    std::cout << "without the lock: answered in " << free.first << " s, all keys in " << free.second
+              << " s; with it: " << held.first << " s, " << held.second << " s\n";
+    EXPECT_LT(held.first, free.first + 3);
+    EXPECT_LT(held.second, free.second + 3);
+    setenv("OSTRELO_GROUP_DIR", group.c_str(), 1);
+    EXPECT_TRUE(eventually([&] { return ostrelo::Calculator().primaryString() == typed + typed; }));
 }
 
 }  // namespace
