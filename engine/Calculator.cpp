@@ -105,7 +105,10 @@ Calculator::StoreCommit::StoreCommit(Calculator& calculator)
     : calculator_(calculator), alive_(calculator.lifetime_.weak()) {
     calculator_.asCreated_ = false;
     if (calculator_.commitDepth_++ > 0 || foundation::UserDefaults::Batch::active()) return;
-    batch_ = std::make_unique<foundation::UserDefaults::Batch>(*calculator_.suite_, storeWait);
+    // Once a commit has not taken the store, a key tries it without waiting: a store another program
+    // holds would hold up every key while the calculation is typed on; the retry waits for it.
+    batch_ = std::make_unique<foundation::UserDefaults::Batch>(
+        *calculator_.suite_, calculator_.unsavedEpisode_ ? std::chrono::milliseconds(0) : storeWait);
     calculator_.followStoreFile();
     version_ = calculator_.suite_->dataVersion();
     if (calculator_.unsaved() || version_ == calculator_.seenVersion_) return;

@@ -39,7 +39,8 @@ namespace ostrelo {
 // the store does not take them (full, read-only, locked past `storeWait`), the calculation stays
 // as typed in memory and is unsaved: the calculator says so once in the log, writes nothing line
 // by line, and writes the whole calculation, memory and date state at the end of the next
-// operation or key, and on a timer that backs off from 1 s to 4 s, until the store takes it. A key
+// operation or key, and on a timer that backs off from 1 s to 4 s, until the store takes it. While
+// unsaved, a key tries the store without waiting for it; the timer waits up to `storeWait`. A key
 // is the latest word, so it writes over the store; a retry (the timer, an activation's reload, the
 // last try when the calculator ends) does not: when another program stored a calculation, memory
 // or date state after the last unsaved key, that one is taken up and the unsaved calculation is
@@ -86,7 +87,7 @@ public:
     // would read the same.
     bool storeAsCreated() const;
 
-    // The longest a key waits for the store.
+    // The longest a key waits for the store (a key of an unsaved calculation does not wait).
     static constexpr std::chrono::milliseconds storeWait{100};
 
     // Everything done to the calculation while one lives (one key) goes to the store in one
@@ -119,7 +120,8 @@ public:
     enum class RetryOutcome { stored, tookUpNewer };
     // Told after such a retry (the screen shows, or publishes, what the calculator now holds).
     void observeRetries(std::function<void(RetryOutcome)> observer) { retryObserver_ = std::move(observer); }
-    // How long the last commit waited for the store, as planned (at most `storeWait`).
+    // How long the last commit waited for the store, as planned (at most `storeWait`; 0 for a key
+    // of an unsaved calculation).
     std::chrono::milliseconds lastStoreWait() const { return lastStoreWait_; }
 
     // Display texts and key states.

@@ -108,14 +108,21 @@ private:
     bool writing_ = false;
 };
 
-// The activities whose owners asked for a save, with the thread that asked and when it last
-// did. Kept here, not in the activities: a copy of an activity asks for nothing.
+// The activities whose owners asked for a save, with the thread that asked, when it first asked
+// since the last save and when it last did. Kept here, not in the activities: a copy of an
+// activity asks for nothing.
 class SaveRequests {
 public:
     struct Request {
         UserActivity* activity;
         std::thread::id thread;
+        double firstAskedAt;
         double askedAt;
+
+        // Once the requests pause, and at the latest `longestDelay` after the first.
+        double due() const {
+            return std::min(askedAt + UserActivity::saveDelay, firstAskedAt + UserActivity::longestDelay);
+        }
     };
 
     static SaveRequests& shared() {
@@ -131,7 +138,7 @@ public:
                 request.thread = std::this_thread::get_id();
                 return;
             }
-        requests_.push_back({activity, std::this_thread::get_id(), now});
+        requests_.push_back({activity, std::this_thread::get_id(), now, now});
     }
 
     void drop(const UserActivity* activity) {
@@ -150,7 +157,7 @@ public:
         std::lock_guard lock(mutex_);
         std::vector<UserActivity*> due;
         std::erase_if(requests_, [&](const Request& request) {
-            if (request.thread != std::this_thread::get_id() || (now && request.askedAt + UserActivity::saveDelay > *now))
+            if (request.thread != std::this_thread::get_id() || (now && request.due() > *now))
                 return false;
             due.push_back(request.activity);
             return true;
@@ -158,13 +165,12 @@ public:
         return due;
     }
 
-    // The time the calling thread's newest remaining request becomes due; none without one.
+    // The time the first of the calling thread's remaining requests becomes due; none without one.
     std::optional<double> nextDue() {
         std::lock_guard lock(mutex_);
         std::optional<double> due;
         for (const Request& request : requests_)
-            if (request.thread == std::this_thread::get_id())
-                due = std::max(due.value_or(0.0), request.askedAt + UserActivity::saveDelay);
+            if (request.thread == std::this_thread::get_id()) due = std::min(due.value_or(request.due()), request.due());
         return due;
     }
 
@@ -196,8 +202,8 @@ void UserActivity::setNeedsSave(bool needsSave) {
 }
 
 // One timer for the requests of a burst of keys: it fires `saveDelay` after the first, saves
-// what has been quiet since, and waits for the rest. A timer that stayed overdue (its run loop
-// was replaced) is replaced.
+// what is due (quiet since, or first asked for `longestDelay` ago), and waits for the rest. A
+// timer that stayed overdue (its run loop was replaced) is replaced.
 void UserActivity::armSaveTimer(double delay) {
     static std::shared_ptr<Timer> timer;
     static double dueAt = 0;

@@ -20,14 +20,16 @@ namespace foundation {
 //
 // An owner whose activity changes often (at every key) does not change it each time: it says
 // that the activity needs saving, and the activity is brought up to date through the owner's
-// refresh and written later, once no such request came for `saveDelay` seconds, when the
-// program resigns, answers a later start or ends (saveNeeded), and before a read in this
+// refresh and written later, once no such request came for `saveDelay` seconds, or while they
+// keep coming `longestDelay` seconds after the first one since the last write, when the program
+// resigns, answers a later start or ends (saveNeeded), and before a read in this
 // process, on the thread that asked: a read always finds the activity current.
 class UserActivity {
 public:
     using UserInfo = std::map<std::string, std::string>;
     using Refresh = std::function<void(UserActivity&)>;
     static constexpr double saveDelay = 0.25;
+    static constexpr double longestDelay = 1.0;
 
     explicit UserActivity(std::string activityType, std::filesystem::path directory = {});
     UserActivity(const UserActivity& other);

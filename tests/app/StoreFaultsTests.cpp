@@ -113,8 +113,9 @@ TEST_F(StoreFaultsTest, AReplacedUnsavedCalculatorHasItsLastTryBeforeTheNewOneRe
     EXPECT_EQ(count(log, "\n"), 4u) << log;  // and twice that the store does not take writes
 }
 
-// Another process holds the write lock while 50 keys are typed: each meets it and waits no longer
-// than a key may, and the first key after its release stores them all.
+// Another process holds the write lock while 50 keys are typed: the first meets it and waits no
+// longer than a key may, the others (the calculation is unsaved) do not wait, and the first key
+// after its release stores them all.
 TEST_F(StoreFaultsTest, KeysTypedWhileAnotherProcessHoldsTheLockAreKept) {
     int locked[2], release[2];
     ASSERT_TRUE(pipe(locked) == 0 && pipe(release) == 0);
@@ -133,8 +134,10 @@ TEST_F(StoreFaultsTest, KeysTypedWhileAnotherProcessHoldsTheLockAreKept) {
     std::string typed;
     for (int i = 0; i < 25; ++i) {
         typed += std::to_string(i % 9 + 1) + "+";
-        type(typed.substr(typed.size() - 2));
-        EXPECT_GT(screen->calculator().lastStoreWait().count(), 0);
+        host.pressKey(typed.substr(typed.size() - 2, 1));
+        EXPECT_EQ(screen->calculator().lastStoreWait().count() > 0, i == 0) << i;
+        type("+");
+        EXPECT_EQ(screen->calculator().lastStoreWait().count(), 0);
     }
     EXPECT_EQ(screen->controls().primaryCalculatorLine->text(), typed);
     ASSERT_EQ(write(release[1], "R", 1), 1);

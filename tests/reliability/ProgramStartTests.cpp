@@ -1,5 +1,7 @@
 // The five programs as a user starts them: their command lines, and the group directory each one
 // checks before it touches a file in it.
+#include "engine/Calculator.h"
+#include "platform/foundation/UserActivity.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/ClipboardPeer.h"
 #include "tests/support/TestEnvironment.h"
@@ -22,12 +24,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
+#include <thread>
 
 using testsupport::AppProcess;
 using testsupport::ClipboardPeer;
@@ -654,6 +659,74 @@ TEST_F(ClipboardTest, ACopyOutlivesTheAppWithAClipboardManager) {
     EXPECT_EQ(app->waitForExit(), 0) << app->text();
     EXPECT_TRUE(manager->asked());
     EXPECT_EQ(clipboard(), "42");
+}
+
+// Keys typed steadily, one every 150 ms for 6 s, and then the app killed: its activity, written
+// once the keys pause and at the latest a second after a change while they keep coming, holds every
+// key but the last few (those of the last 2.5 s: the second, and time for a loaded machine).
+TEST_F(ClipboardTest, SteadyTypingLeavesTheActivityAtMostASecondBehind) {
+    std::vector<Clock::time_point> sent;
+    const auto begun = Clock::now();
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_until(begun + i * std::chrono::milliseconds(150));
+        type({i % 2 == 0 ? KeySym(XK_1) : KeySym(XK_KP_Add)});
+        sent.push_back(Clock::now());
+    }
+    XSync(display, False);  // the keys reached the window before it goes
+    const auto killed = Clock::now();
+    app->kill(SIGKILL);
+    ASSERT_TRUE(app->waitForExit());
+    // "1#N;+#O;1#N;…": one line a key (none before the first write).
+    const auto activity = foundation::UserActivity::readCurrent(group);
+    const std::string text = activity ? activity->userInfo().at("calculator") : "";
+    const auto held = std::count(text.begin(), text.end(), ';');
+    const auto due = std::count_if(sent.begin(), sent.end(),
+                                   [&](Clock::time_point at) { return at < killed - std::chrono::milliseconds(2500); });
+    const auto lastHeld = held > 0 ? sent[std::min(static_cast<std::size_t>(held), sent.size()) - 1] : begun;
+    std::cout << "the activity holds " << held << " of " << sent.size() << " keys, "
+              << std::chrono::duration<double>(killed - lastHeld).count() << " s behind the kill\n";
+    EXPECT_GE(held, due) << text;
+    EXPECT_LE(held, static_cast<long>(sent.size())) << text;
+}
+
+// Another program holds the store's write lock while 100 keys are typed at once and a quick
+// action follows. Once a key has met the lock the others do not wait for it: the action is
+// answered, and the window holds every key, about as soon as without the lock (100 ms a key
+// would add 10 s). Once the lock is gone the store holds the whole calculation.
+TEST_F(ClipboardTest, KeysAndAQuickActionDoNotWaitForAStoreAnotherProgramHolds) {
+    std::vector<KeySym> keys;
+    std::string typed;
+    for (int i = 0; i < 50; ++i) {
+        keys.insert(keys.end(), {KeySym(XK_1 + i % 9), KeySym(XK_KP_Add)});
+        typed += std::to_string(i % 9 + 1) + "+";
+    }
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // The seconds until the quick action started after the keys ended, and until a copy of the
+    // expression holds every key.
+    const auto burst = [&](const std::string& expression) {
+        const auto begun = Clock::now();
+        type(keys);
+        auto action = start(OSTRELO_PROGRAM, {"--shortcut", "copyExpression"});
+        const auto asked = Clock::now();
+        EXPECT_EQ(action->waitForExit(), 0) << contentOf(errors);
+        const double answered = seconds(Clock::now() - asked);
+        EXPECT_TRUE(eventually([&] {
+            return run(OSTRELO_PROGRAM, {"--shortcut", "copyExpression"}).status == 0 && clipboard() == expression;
+        })) << clipboard();
+        return std::pair{answered, seconds(Clock::now() - begun)};
+    };
+    const auto free = burst(typed);
+    std::pair<double, double> held;
+    {
+        const auto lock = testsupport::holdStoreLock(group);
+        held = burst(typed + typed);
+    }
+    std::cout << "without the lock: answered in " << free.first << " s, all keys in " << free.second
+              << " s; with it: " << held.first << " s, " << held.second << " s\n";
+    EXPECT_LT(held.first, free.first + 3);
+    EXPECT_LT(held.second, free.second + 3);
+    setenv("OSTRELO_GROUP_DIR", group.c_str(), 1);
+    EXPECT_TRUE(eventually([&] { return ostrelo::Calculator().primaryString() == typed + typed; }));
 }
 
 }  // namespace

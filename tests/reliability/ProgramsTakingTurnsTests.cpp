@@ -33,14 +33,7 @@ protected:
         for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
         return n;
     }
-    // Another process's write lock on the store (a connection of this test's) until it is dropped.
-    std::shared_ptr<sqlite3> lockStore() const {
-        sqlite3* database = nullptr;
-        sqlite3_open((groupDirectory() / "group.sqlite").c_str(), &database);
-        sqlite3_busy_timeout(database, 60000);  // a program's commit under way ends first
-        EXPECT_EQ(sqlite3_exec(database, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        return {database, [](sqlite3* d) { sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr), sqlite3_close(d); }};
-    }
+    std::shared_ptr<void> lockStore() const { return testsupport::holdStoreLock(groupDirectory()); }
 };
 
 // While another process holds the store's lock the app's key "+" is unsaved, and the write of its

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Locale.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,18 @@ std::filesystem::path testDataDirectory() {
 std::string contentOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::shared_ptr<void> holdStoreLock(const std::filesystem::path& directory) {
+    sqlite3* database = nullptr;
+    sqlite3_open((directory / "group.sqlite").c_str(), &database);
+    sqlite3_busy_timeout(database, 60000);
+    EXPECT_EQ(sqlite3_exec(database, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    return {database, [](void* held) {
+                auto* d = static_cast<sqlite3*>(held);
+                sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(d);
+            }};
 }
 
 void SuiteTest::SetUp() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -25,5 +26,8 @@ std::filesystem::path makeTemporaryDirectory(const std::string& prefix);
 std::filesystem::path testDataDirectory();
 // The whole content of a file, as bytes; empty when it cannot be read.
 std::string contentOf(const std::filesystem::path& file);
+// Another program's write lock on the store of `directory` (a connection of the test's own, taken
+// once a commit under way has ended), held until the returned object is dropped.
+std::shared_ptr<void> holdStoreLock(const std::filesystem::path& directory);
 
 }  // namespace testsupport
