@@ -46,7 +46,6 @@ public:
     void beginMove() override;
     std::unique_ptr<uikit::PasteboardStorage> clipboard() override;
     void wait(std::optional<double> seconds) override;
-    void wakeUp() override;
 
     // The window's X id (tests).
     unsigned long id() const { return window_; }
@@ -75,7 +74,8 @@ private:
     X11Keyboard keyboard_;
     // The server sends a held key's repeats as presses alone (XkbSetDetectableAutoRepeat).
     bool detectableAutoRepeat_ = false;
-    int wakeUp_ = -1;
+    // Another client destroyed the window.
+    bool destroyed_ = false;
     uikit::Size size_;
     double scale_;
     // Where the window was put by the program (the panel) or by the user (moving it itself).
