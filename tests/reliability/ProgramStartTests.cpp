@@ -775,7 +775,8 @@ TEST_F(ProgramStartTest, EachWayAProgramIsEndedRunsTheCloseOfItsWindow) {
         {programs[2], false, {}, End::windowDestroyed, 0, "", "", 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.program.name + " ending " + std::to_string(int(row.end)) + " " + std::to_string(row.signal));
+        const char* const ends[] = {"", "the display's end", "the window destroyed"};
+        SCOPED_TRACE(row.program.name + ": " + (row.end == End::signal ? strsignal(row.signal) : ends[int(row.end)]));
         std::filesystem::remove_all(group);
         ASSERT_EQ(mkdir(group.c_str(), 0700), 0);
         auto server = std::make_unique<testsupport::XServer>();
