@@ -769,6 +769,7 @@ TEST_F(ProgramStartTest, EachWayAProgramIsEndedRunsTheCloseOfItsWindow) {
         {app, false, {XK_7}, End::signal, SIGTERM, "", "7#N;", 0},
         {app, false, {XK_8}, End::signal, SIGHUP, "", "8#N;", 0},
         {programs[4], false, {}, End::signal, SIGINT, "", "", 0},
+        {programs[1], false, {}, End::signal, SIGTERM, "", "", 0},
         {app, true, {XK_5, XK_KP_Add, XK_6}, End::displayGone, 0, unstored + "5+6\n", "", 1},
         {widget, true, {}, End::displayGone, 0, unstored + "(\n", "", 1},
         {app, false, {}, End::windowDestroyed, 0, "", "", 0},
