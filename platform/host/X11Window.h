@@ -27,7 +27,8 @@ class X11FrameBuffer;
 // window itself. The first frame is the window's background when it is mapped, so that it is
 // never seen blank; later exposures show the whole picture again. The window draws at the
 // desktop's scale (DisplayScale): its size on the screen and its picture are in pixels, its
-// size and pointer events in points.
+// size and pointer events in points. The window destroyed by another client is a close; the
+// server's end runs the lost handler (X11Connection).
 class X11Window : public NativeWindow {
 public:
     // Null, with the reason, without a display or a 24-bit true-colour visual on it.
