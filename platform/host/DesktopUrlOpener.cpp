@@ -1,5 +1,6 @@
 #include "platform/host/DesktopUrlOpener.h"
 
+#include "platform/foundation/ChildSignals.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/host/LaunchRequest.h"
@@ -57,7 +58,11 @@ bool DesktopUrlOpener::runFallback(const std::string& url, std::string& error) c
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    int spawned = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    foundation::ChildSignals::setOn(attributes);
+    const int spawned = ::posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         error = fallback_.front() + ": " + std::strerror(spawned);
         return false;

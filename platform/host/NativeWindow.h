@@ -7,6 +7,7 @@
 #include "platform/uikit/Size.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ namespace host {
 
 // The window the window host draws in, on the window system the environment names
 // ($OSTRELO_WINDOW_SYSTEM, the window host's choice). The window keeps its picture (the last
-// frame) and shows the boxes of it that changed; it stays hidden until show(). Main thread only,
-// but for wakeUp().
+// frame) and shows the boxes of it that changed; it stays hidden until show(). A wait ends with
+// the window system's events, a wake-up, or a watched descriptor that can be read. Main thread
+// only, but for wakeUp().
 class NativeWindow {
 public:
     static constexpr const char* systemVariable = "OSTRELO_WINDOW_SYSTEM";
@@ -36,7 +38,7 @@ public:
         AppDescription::WindowStyle style;
     };
 
-    virtual ~NativeWindow() = default;
+    virtual ~NativeWindow();
 
     const Options& options() const { return options_; }
     // The window's size in points.
@@ -73,19 +75,32 @@ public:
     bool hasEvents();
     // Queues an event as if the window system had sent it (tests).
     void post(const WindowEvent& event) { posted_.push_back(event); }
-    // Waits for an event, a wake-up or the end of `seconds` (none: no limit).
+    // Waits for an event, a wake-up, a watched descriptor or the end of `seconds` (none: no
+    // limit).
     virtual void wait(std::optional<double> seconds) = 0;
     // Ends a wait now or the next one at once. Any thread.
-    virtual void wakeUp() = 0;
+    void wakeUp();
+    // A wait also ends once `descriptor` can be read (the descriptor stays its owner's).
+    void watch(int descriptor) { watched_.push_back(descriptor); }
+    // What runs when the window system goes away under the window (the display's end): it must
+    // not come back to the window, whose system calls cannot be made any more.
+    void setLostHandler(std::function<void()> handler) { lost_ = std::move(handler); }
 
 protected:
-    explicit NativeWindow(Options options) : options_(std::move(options)) {}
+    explicit NativeWindow(Options options);
     virtual std::optional<WindowEvent> nextSystemEvent() = 0;
     virtual bool hasSystemEvents() = 0;
+    // Sleeps in poll() until the window system's descriptor (none: -1), the wake-up or a
+    // watched descriptor can be read, or `seconds` passed.
+    void waitFor(int systemDescriptor, std::optional<double> seconds);
+    const std::function<void()>& lostHandler() const { return lost_; }
 
 private:
     Options options_;
     std::deque<WindowEvent> posted_;
+    int wakeUp_ = -1;
+    std::vector<int> watched_;
+    std::function<void()> lost_;
 };
 
 }  // namespace host

@@ -27,6 +27,9 @@ cairo_surface_t* OffscreenWindow::picture(bool& fresh) {
 
 void OffscreenWindow::present(const std::vector<render::DamageRegion::Box>& boxes) { presented_ += boxes.size(); }
 
-void OffscreenWindow::wait(std::optional<double> seconds) { foundation::RunLoop::main().waitForPosted(seconds); }
+void OffscreenWindow::wait(std::optional<double> seconds) {
+    if (foundation::RunLoop::main().waitForPosted(0)) return;
+    waitFor(-1, seconds);
+}
 
 }  // namespace host

@@ -8,8 +8,8 @@
 namespace host {
 
 // A window in memory for tests and benchmarks: its picture is an image at one pixel per point,
-// its events are only those posted to it, it has no clipboard, and a wait is the main run loop's
-// own (for work posted from other threads).
+// its events are only those posted to it, it has no clipboard, and a wait ends with work posted
+// to the main run loop from other threads (the window host wakes the window then).
 class OffscreenWindow : public NativeWindow {
 public:
     explicit OffscreenWindow(const Options& options);
@@ -26,7 +26,6 @@ public:
     void beginMove() override {}
     std::unique_ptr<uikit::PasteboardStorage> clipboard() override { return nullptr; }
     void wait(std::optional<double> seconds) override;
-    void wakeUp() override {}
 
     // How many boxes were shown so far.
     std::size_t presented() const { return presented_; }

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -111,6 +112,10 @@ int WindowHost::run(int argc, char** argv, const AppDescription& description) {
     // A first start makes its store, and any start its downloads, once its first frame is shown.
     foundation::StoreHold::hold(foundation::UserDefaults::groupDirectory());
     foundation::UrlSession::holdTransfers();
+    // Before the window starts any thread, so that every thread has them blocked.
+    std::string signalError;
+    auto signals = TerminationSignals::take(signalError);
+    if (!signals) foundation::Log::warning("SIGTERM, SIGINT and SIGHUP end this program without its close: " + signalError);
     auto host = open(app, error);
     if (!host) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", app.name.c_str(), error.c_str());
@@ -118,12 +123,9 @@ int WindowHost::run(int argc, char** argv, const AppDescription& description) {
         return 1;
     }
     host->launch(*request);
-    if (instance)
-        instance->serve([window = host.get()](const std::string& text, const SingleInstance::Reply& reply) {
-            window->handle(text, reply);
-        });
+    if (signals) host->endOn(std::move(signals));
+    if (instance) host->serve(std::move(instance));
     int status = host->exec();
-    instance.reset();
     host.reset();
     return status;
 }
@@ -174,9 +176,11 @@ WindowHost::WindowHost(std::unique_ptr<NativeWindow> window, const AppDescriptio
 
     // Work posted from another thread ends the window's wait.
     loop.setWakeUpHandler([window = window_.get()] { window->wakeUp(); });
+    window_->setLostHandler([this] { displayLost(); });
 }
 
 WindowHost::~WindowHost() {
+    instance_.reset();
     auto& loop = foundation::RunLoop::main();
     loop.setWakeUpHandler({});
     uikit::AudioServices::setPlayer({});
@@ -201,9 +205,19 @@ void WindowHost::launch(const LaunchRequest& request) {
     driver_->runDueWork();
 }
 
+void WindowHost::serve(std::unique_ptr<SingleInstance> instance) {
+    instance_ = std::move(instance);
+    instance_->serve([this](const std::string& text, const SingleInstance::Reply& reply) { handle(text, reply); });
+}
+
+void WindowHost::endOn(std::unique_ptr<TerminationSignals> signals) {
+    signals_ = std::move(signals);
+    window_->watch(signals_->descriptor());
+}
+
 int WindowHost::exec() {
     running_ = true;
-    while (running_) {
+    while (running_ && !signalled()) {
         while (running_) {
             auto event = window_->nextEvent();
             if (!event) break;
@@ -215,9 +229,32 @@ int WindowHost::exec() {
         if (running_ && !shown_) show();
         if (running_) wait();
     }
+    end();
+    return 0;
+}
+
+bool WindowHost::signalled() {
+    auto name = signals_ ? signals_->received() : std::nullopt;
+    if (name) foundation::Log::info("ending on " + *name);
+    return name.has_value();
+}
+
+// The close path: however the window ends, the store a first start held is made, the application
+// terminates (its activities are written) and later starts no longer reach this one.
+void WindowHost::end() {
+    if (std::exchange(ended_, true)) return;
     if (!settled_) settle();
     driver_->terminate();
-    return 0;
+    instance_.reset();
+}
+
+// The display went away in the middle of whatever the main thread was doing, which never
+// resumes: the close path runs but for what needs the display (the clipboard's hand-over), and
+// the screens go with their last tries at the store.
+void WindowHost::displayLost() {
+    uikit::Pasteboard::general().setStorage(nullptr);
+    end();
+    driver_.reset();
 }
 
 void WindowHost::wait() {

@@ -7,6 +7,7 @@
 #include "platform/host/NativeWindow.h"
 #include "platform/host/SdlSoundPlayer.h"
 #include "platform/host/SingleInstance.h"
+#include "platform/host/TerminationSignals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,8 @@ public:
     // it out, 1 with one error line when it did not or cannot be reached); a start that cannot
     // set up its socket runs without it (logged). Otherwise the window opens (one error line
     // and 1 without a display), the application launches and runs until the window is closed
-    // (0).
+    // (0). SIGTERM, SIGINT, SIGHUP and the window destroyed by another client end it as a close
+    // does (0); the display's end runs the close but for what needs the display (1).
     static int run(int argc, char** argv, const AppDescription& app);
     // A program's usage: its arguments' `line`, and the environment's window scale.
     static std::string usage(const std::string& line);
@@ -55,11 +57,18 @@ public:
     ApplicationDriver& driver() { return *driver_; }
     NativeWindow& nativeWindow() { return *window_; }
     void launch(const LaunchRequest& request = {});
-    // Handles events, due work and frames until the window is closed or quit() is called;
-    // returns the exit status (0). The window, hidden until then, is shown with its first
-    // frame. When nothing else is due after it (or at the end), what the start held back
-    // follows: the store of a first start is made and downloads start (run), and the font
-    // set's folder is kept for later starts; then "first frame" is logged.
+    // Takes the requests of later starts (handle) until the window closes; the close removes
+    // the instance's socket.
+    void serve(std::unique_ptr<SingleInstance> instance);
+    // Ends exec, as a close does, when one of these signals comes.
+    void endOn(std::unique_ptr<TerminationSignals> signals);
+    // Handles events, due work and frames until the window is closed, quit() is called or a
+    // signal of endOn comes; returns the exit status (0). The window, hidden until then, is shown
+    // with its first frame. When nothing else is due after it (or at the end), what the start
+    // held back follows: the store of a first start is made and downloads start (run), and the
+    // font set's folder is kept for later starts; then "first frame" is logged. At the end the
+    // application terminates and the instance's socket goes; the rest of the close (the
+    // screens' last tries at the store, the clipboard's hand-over) is the destructor's.
     int exec();
     // Ends exec at its next turn (main thread).
     void quit() { running_ = false; }
@@ -93,6 +102,9 @@ private:
     void show();
     void settle();
     void wait();
+    bool signalled();
+    void end();
+    void displayLost();
 
     std::unique_ptr<NativeWindow> window_;
     AppDescription app_;
@@ -100,7 +112,10 @@ private:
     std::unique_ptr<ApplicationDriver> driver_;
     std::unique_ptr<SdlSoundPlayer> sounds_;
     std::unique_ptr<DesktopAppearance> appearance_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<TerminationSignals> signals_;
     bool running_ = false;
+    bool ended_ = false;
     bool shown_ = false;
     bool settled_ = false;
     std::size_t wakeUps_ = 0;

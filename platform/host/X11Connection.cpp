@@ -1,10 +1,15 @@
 #include "platform/host/X11Connection.h"
 
+#include "platform/foundation/Log.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace host {
 
@@ -16,6 +21,29 @@ int countError(Display*, XErrorEvent*) {
     ++failedRequests;
     return 0;
 }
+
+// One connection per process has a handler: the window's.
+std::function<void()>& lostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+[[noreturn]] void connectionLost() {
+    // Once: the handler's own calls may find the loss again.
+    static bool lost = false;
+    if (!std::exchange(lost, true)) {
+        foundation::Log::warning("the connection to the display was lost");
+        if (auto handler = lostHandler()) handler();
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+int ioError(Display*) { connectionLost(); }
+
+#ifdef OSTRELO_HAVE_XSETIOERROREXITHANDLER
+void ioErrorExit(Display*, void*) { connectionLost(); }
+#endif
 
 }  // namespace
 
@@ -31,6 +59,11 @@ std::unique_ptr<X11Connection> X11Connection::open(std::string& error) {
         return nullptr;
     }
     XSetErrorHandler(countError);
+    XSetIOErrorHandler(ioError);
+#ifdef OSTRELO_HAVE_XSETIOERROREXITHANDLER
+    // Called in place of exit() should another library's handler return.
+    XSetIOErrorExitHandler(display, ioErrorExit, nullptr);
+#endif
     std::unique_ptr<X11Connection> connection(new X11Connection(display));
     if (!connection->atoms_.intern(display)) {
         error = std::string("the display \"") + name + "\" does not answer";
@@ -39,7 +72,12 @@ std::unique_ptr<X11Connection> X11Connection::open(std::string& error) {
     return connection;
 }
 
-X11Connection::~X11Connection() { XCloseDisplay(display_); }
+X11Connection::~X11Connection() {
+    lostHandler() = nullptr;
+    XCloseDisplay(display_);
+}
+
+void X11Connection::setLostHandler(std::function<void()> handler) { lostHandler() = std::move(handler); }
 
 int X11Connection::screen() const { return DefaultScreen(display_); }
 

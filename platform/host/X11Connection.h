@@ -15,7 +15,8 @@ namespace host {
 // One connection to the X server ($DISPLAY) with the atoms the window layer uses. The server's
 // complaints about a request (a requestor window gone while the clipboard answers it, shared
 // memory the server cannot reach) do not end the program: they are counted, and checked()
-// tells whether its requests drew one.
+// tells whether its requests drew one. The connection's loss (the server's end) runs the lost
+// handler, where one is set, and ends the program with 1, as Xlib's own handler does.
 class X11Connection {
 public:
     // Null, with the reason, when the server cannot be reached.
@@ -40,6 +41,10 @@ public:
     // Makes the requests and waits for the server to have handled them: false when one of them
     // failed.
     bool checked(const std::function<void()>& requests);
+    // What runs when the connection is lost, before the program ends (none: nothing). It runs on
+    // the thread whose call found the loss, in the middle of that call, and must make no more
+    // calls on this connection.
+    void setLostHandler(std::function<void()> handler);
 
 private:
     explicit X11Connection(Display* display) : display_(display) {}

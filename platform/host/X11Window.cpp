@@ -12,9 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -213,7 +211,9 @@ X11Window::X11Window(const Options& options, std::unique_ptr<X11Connection> conn
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     detectableAutoRepeat_ = detectable == True;
-    wakeUp_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    connection_->setLostHandler([this] {
+        if (lostHandler()) lostHandler()();
+    });
 }
 
 X11Window::~X11Window() {
@@ -222,9 +222,9 @@ X11Window::~X11Window() {
     frame_.reset();
     Display* display = connection_->display();
     if (background_ != 0) XFreePixmap(display, background_);
-    XDestroyWindow(display, window_);
+    if (!destroyed_) XDestroyWindow(display, window_);
     XSync(display, False);
-    if (wakeUp_ >= 0) close(wakeUp_);
+    connection_->setLostHandler({});
 }
 
 int X11Window::pixels(double points) const { return pixelsOf(points, scale_); }
@@ -404,22 +404,11 @@ std::optional<WindowEvent> X11Window::nextSystemEvent() {
     return std::nullopt;
 }
 
-// Sleeps in poll() on the server's connection and the wake-up descriptor: XPending first takes
-// whatever was read already, so that nothing waits in a queue while poll sleeps.
+// XPending first takes whatever was read already, so that nothing waits in a queue while poll
+// sleeps on the server's connection.
 void X11Window::wait(std::optional<double> seconds) {
     if (XPending(connection_->display()) > 0) return;
-    pollfd descriptors[2] = {{ConnectionNumber(connection_->display()), POLLIN, 0}, {wakeUp_, POLLIN, 0}};
-    const int milliseconds = seconds ? static_cast<int>(std::ceil(std::max(*seconds, 0.0) * 1000)) : -1;
-    poll(descriptors, 2, milliseconds);
-    if ((descriptors[1].revents & POLLIN) != 0) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const auto ignored = read(wakeUp_, &count, sizeof count);
-    }
-}
-
-void X11Window::wakeUp() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto ignored = write(wakeUp_, &one, sizeof one);
+    waitFor(ConnectionNumber(connection_->display()), seconds);
 }
 
 std::optional<WindowEvent> X11Window::configured(int width, int height) {
@@ -466,6 +455,12 @@ std::optional<WindowEvent> X11Window::translate(XEvent& event) {
         return std::nullopt;
     case ConfigureNotify:
         return configured(event.xconfigure.width, event.xconfigure.height);
+    case DestroyNotify:
+        if (event.xdestroywindow.window != window_) return std::nullopt;
+        // Another client destroyed the window: the program ends as when the window is closed.
+        destroyed_ = true;
+        foundation::Log::info("the window was destroyed by another client");
+        return WindowEvent{Kind::close, {}, {}};
     case MapNotify:
         mapped_ = true;
         return std::nullopt;

@@ -27,7 +27,8 @@ class X11FrameBuffer;
 // window itself. The first frame is the window's background when it is mapped, so that it is
 // never seen blank; later exposures show the whole picture again. The window draws at the
 // desktop's scale (DisplayScale): its size on the screen and its picture are in pixels, its
-// size and pointer events in points.
+// size and pointer events in points. The window destroyed by another client is a close; the
+// server's end runs the lost handler (X11Connection).
 class X11Window : public NativeWindow {
 public:
     // Null, with the reason, without a display or a 24-bit true-colour visual on it.
@@ -46,7 +47,6 @@ public:
     void beginMove() override;
     std::unique_ptr<uikit::PasteboardStorage> clipboard() override;
     void wait(std::optional<double> seconds) override;
-    void wakeUp() override;
 
     // The window's X id (tests).
     unsigned long id() const { return window_; }
@@ -75,7 +75,8 @@ private:
     X11Keyboard keyboard_;
     // The server sends a held key's repeats as presses alone (XkbSetDetectableAutoRepeat).
     bool detectableAutoRepeat_ = false;
-    int wakeUp_ = -1;
+    // Another client destroyed the window.
+    bool destroyed_ = false;
     uikit::Size size_;
     double scale_;
     // Where the window was put by the program (the panel) or by the user (moving it itself).

@@ -494,6 +494,40 @@ TEST_F(ProgramStartTest, AFolderLeftByAKilledFirstStartIsRemovedByTheNextStart) 
     EXPECT_TRUE(running->waitForExit());
 }
 
+bool eventually(const std::function<bool()>& done) {
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < deadline; usleep(1000))
+        if (done()) return true;
+    return false;
+}
+
+// Keys pressed and released in a window, as the server delivers them (with the keyboard's state:
+// its layout group); `time` is the last event's.
+void sendKeys(Display* display, Window window, const std::vector<KeySym>& keys, Time& time, unsigned held = 0) {
+    XkbStateRec keyboard{};
+    XkbGetState(display, XkbUseCoreKbd, &keyboard);
+    const unsigned state = XkbStateFieldFromRec(&keyboard) | held;
+    for (const KeySym keysym : keys)
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1,
+                          state, XKeysymToKeycode(display, keysym), True};
+            XSendEvent(display, window, False, NoEventMask, &event);
+        }
+    XFlush(display);
+}
+
+// A click of the left button at a point of a window (pixels).
+void click(Display* display, Window window, int x, int y, Time& time) {
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, x, y, x, y,
+                         type == ButtonPress ? 0u : unsigned(Button1Mask), Button1, True};
+        XSendEvent(display, window, False, NoEventMask, &event);
+    }
+    XFlush(display);
+}
+
 // The app on a display of the test's own, with other programs that use the clipboard.
 class ClipboardTest : public ProgramStartTest {
 protected:
@@ -514,26 +548,7 @@ protected:
         server.reset();
         ProgramStartTest::TearDown();
     }
-    static bool eventually(const std::function<bool()>& done) {
-        for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline; usleep(1000))
-            if (done()) return true;
-        return false;
-    }
-    // Keys pressed and released in the app's window, as the server delivers them (with the
-    // keyboard's state: its layout group).
-    void type(const std::vector<KeySym>& keys, unsigned held = 0) {
-        XkbStateRec keyboard{};
-        XkbGetState(display, XkbUseCoreKbd, &keyboard);
-        const unsigned state = XkbStateFieldFromRec(&keyboard) | held;
-        for (const KeySym keysym : keys)
-            for (const int type : {KeyPress, KeyRelease}) {
-                XEvent event{};
-                event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1,
-                              state, XKeysymToKeycode(display, keysym), True};
-                XSendEvent(display, window, False, NoEventMask, &event);
-            }
-        XFlush(display);
-    }
+    void type(const std::vector<KeySym>& keys, unsigned held = 0) { sendKeys(display, window, keys, time, held); }
     // The pixels the window shows.
     std::string picture() const { return ClipboardPeer::pictureOf(display, window); }
     std::unique_ptr<testsupport::ClipboardPeer> copyElsewhere(const std::string& text,
@@ -727,6 +742,78 @@ TEST_F(ClipboardTest, KeysAndAQuickActionDoNotWaitForAStoreAnotherProgramHolds) 
     EXPECT_LT(held.second, free.second + 3);
     setenv("OSTRELO_GROUP_DIR", group.c_str(), 1);
     EXPECT_TRUE(eventually([&] { return ostrelo::Calculator().primaryString() == typed + typed; }));
+}
+
+// Every way a session ends a program runs the close a window close runs: SIGTERM, SIGINT, SIGHUP,
+// the display's end, and the window destroyed by another client. Each row's program is on a
+// display of its own and acts first: keys typed in the app, "(" clicked in the widget, each shown
+// before the end. With the store held by another program the last try fails and the log keeps
+// the calculation; a key just shown is in the activity; the socket is gone. The seconds from a
+// signal to the end are printed.
+TEST_F(ProgramStartTest, EachWayAProgramIsEndedRunsTheCloseOfItsWindow) {
+    if (!testsupport::XServer::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    enum class End { signal, displayGone, windowDestroyed };
+    const Program &app = programs[0], &widget = programs[3];
+    const std::string unstored = "the calculation could not be stored: ";
+    struct Row {
+        const Program& program;
+        bool storeHeld;
+        std::vector<KeySym> keys;  // typed in the app; none: "(" clicked in the widget
+        End end;
+        int signal;
+        std::string logged, activity;
+        int status;
+    } rows[] = {
+        {app, true, {XK_5, XK_KP_Add, XK_6}, End::signal, SIGTERM, unstored + "5+6\n", "", 0},
+        {widget, true, {}, End::signal, SIGTERM, unstored + "(\n", "", 0},
+        {app, false, {XK_7}, End::signal, SIGTERM, "", "7#N;", 0},
+        {app, false, {XK_8}, End::signal, SIGHUP, "", "8#N;", 0},
+        {programs[4], false, {}, End::signal, SIGINT, "", "", 0},
+        {programs[1], false, {}, End::signal, SIGTERM, "", "", 0},
+        {app, true, {XK_5, XK_KP_Add, XK_6}, End::displayGone, 0, unstored + "5+6\n", "", 1},
+        {widget, true, {}, End::displayGone, 0, unstored + "(\n", "", 1},
+        {app, false, {}, End::windowDestroyed, 0, "", "", 0},
+        {programs[2], false, {}, End::windowDestroyed, 0, "", "", 0},
+    };
+    for (const Row& row : rows) {
+        const char* const ends[] = {"", "the display's end", "the window destroyed"};
+        SCOPED_TRACE(row.program.name + ": " + (row.end == End::signal ? strsignal(row.signal) : ends[int(row.end)]));
+        std::filesystem::remove_all(group);
+        ASSERT_EQ(mkdir(group.c_str(), 0700), 0);
+        auto server = std::make_unique<testsupport::XServer>();
+        ASSERT_FALSE(server->display().empty()) << server->failure();
+        Display* display = XOpenDisplay(server->display().c_str());
+        ASSERT_NE(display, nullptr);
+        auto process = start(row.program.path, {}, false, server->display());
+        const Window window = shownWindowOf(display, *process, row.program.name);
+        ASSERT_NE(window, 0u) << process->text();
+        const auto held = row.storeHeld ? testsupport::holdStoreLock(group) : nullptr;
+        Time time = 0;
+        // Each key, or the click, once shown.
+        const auto act = [&](const std::function<void()>& input) {
+            const std::string before = ClipboardPeer::pictureOf(display, window);
+            input();
+            ASSERT_TRUE(eventually([&] { return ClipboardPeer::pictureOf(display, window) != before; }));
+        };
+        for (const KeySym key : row.keys) act([&] { sendKeys(display, window, {key}, time); });
+        if (row.program.name == widget.name) act([&] { click(display, window, 95, 122, time); });
+        const auto ending = std::chrono::steady_clock::now();
+        if (row.end == End::signal) process->kill(row.signal);
+        if (row.end == End::windowDestroyed) XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        if (row.end == End::displayGone) server.reset();
+        EXPECT_EQ(process->waitForExit(), row.status) << process->text();
+        if (row.end == End::signal)
+            std::cout << row.program.name << ": " << strsignal(row.signal) << " to the end in "
+                      << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
+        process->waitForLine("\x01");  // reads to the end
+        EXPECT_TRUE(row.logged.empty() || process->text().find(row.logged) != std::string::npos) << process->text();
+        if (!row.activity.empty()) {
+            const auto activity = foundation::UserActivity::readCurrent(group);
+            EXPECT_EQ(activity ? activity->userInfo().at("calculator") : "none", row.activity);
+        }
+        EXPECT_FALSE(std::filesystem::exists(group / (row.program.name + ".socket")));
+    }
 }
 
 }  // namespace
