@@ -25,6 +25,12 @@ std::optional<double> positiveNumber(std::string_view text) {
     return value;
 }
 
+// "2", "1.25".
+std::string shortest(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 double rounded(double scale) { return std::clamp(std::round(scale * 4) / 4, DisplayScale::smallest, DisplayScale::largest); }
 
 // Xft.dpi as Xlib's resource manager reads it from the server's resources.
@@ -53,6 +59,19 @@ std::optional<double> DisplayScale::ofText(std::string_view scale) {
     const auto value = positiveNumber(scale);
     if (!value) return std::nullopt;
     return rounded(*value);
+}
+
+double DisplayScale::fitting(double scale, uikit::Size minimum, int width, int height) {
+    const auto fits = [&](double s) {
+        return std::lround(minimum.width * s) <= width && std::lround(minimum.height * s) <= height;
+    };
+    double fitted = scale;
+    while (fitted > smallest && !fits(fitted)) fitted = rounded(fitted - 0.25);
+    if (fitted != scale)
+        foundation::Log::info("the window's scale " + shortest(scale) + " is lowered to " + shortest(fitted) +
+                              ": the screen's free part (" + std::to_string(width) + "x" +
+                              std::to_string(height) + " pixels) is too small for the window at that scale");
+    return fitted;
 }
 
 double DisplayScale::choose(const char* resources, const char* override) {
