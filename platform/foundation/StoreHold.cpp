@@ -120,15 +120,36 @@ std::vector<std::string> namesIn(int fd, std::string_view prefix) {
 }
 
 // Removes a folder that a process of this user left: it is opened without following a link and
-// must be a directory of this user's; its files go first, then the folder itself. In a folder
-// where others may add entries (/tmp), only its owner can remove or rename it.
-bool removeLeftFolder(int baseFd, const std::string& name) {
+// must be a directory of this user's on `device`, the file system of `baseFd` (a folder mounted
+// over is another's); its files go first (a link goes itself; a folder or a mount point in it
+// stays), then the folder itself. In a folder where others may add entries (/tmp), only its
+// owner can remove or rename it.
+bool removeLeftFolder(int baseFd, dev_t device, const std::string& name) {
     const FileDescriptor folder(::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (!folder || ::fstat(folder.get(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+    if (!folder || ::fstat(folder.get(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        status.st_dev != device)
         return false;
     for (const std::string& file : namesIn(folder.get(), "")) ::unlinkat(folder.get(), file.c_str(), 0);
     return ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Removes what was left in each of `bases`, until `stop` is asked; one line a folder of them.
+void sweep(const std::vector<std::string>& bases, const std::stop_token& stop) {
+    for (const auto& base : bases) {
+        const FileDescriptor baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat status {};
+        if (!baseFd || ::fstat(baseFd.get(), &status) != 0) continue;
+        std::size_t removed = 0;
+        for (const std::string& name : namesIn(baseFd.get(), folderPrefix)) {
+            if (stop.stop_requested()) break;
+            if (leftBehind(baseFd.get(), name) && removeLeftFolder(baseFd.get(), status.st_dev, name)) ++removed;
+        }
+        if (removed > 0)
+            Log::info("removed " + std::to_string(removed) + " folder(s) in " + base +
+                      ", the stores of first starts that ended before their window showed");
+        if (stop.stop_requested()) return;
+    }
 }
 
 }  // namespace
@@ -166,14 +187,10 @@ void StoreHold::release() {
     std::filesystem::remove_all(held.standIn, ignored);
 }
 
-void StoreHold::removeLeftOvers() {
-    for (const auto& base : standInBases()) {
-        const FileDescriptor baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        for (const std::string& name : namesIn(baseFd.get(), folderPrefix))
-            if (leftBehind(baseFd.get(), name) && removeLeftFolder(baseFd.get(), name))
-                Log::info("removed " + base + "/" + name +
-                          ", the store of a first start that ended before its window showed");
-    }
+void StoreHold::removeLeftOvers(std::stop_token stop) { sweep(standInBases(), stop); }
+
+std::jthread StoreHold::removeLeftOversMeanwhile() {
+    return std::jthread([bases = standInBases()](std::stop_token stop) { sweep(bases, stop); });
 }
 
 std::shared_lock<std::shared_mutex> StoreHold::use(const std::filesystem::path& directory) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
+#include <stop_token>
+#include <thread>
 
 namespace foundation {
 
@@ -26,9 +28,13 @@ public:
     static void release();
     // Removes the stand-ins' folders of this user whose process has ended (a first start killed
     // before its first frame), and those of earlier builds, named without their process, that
-    // have not changed for a day; a folder whose process still runs, or that is another user's
-    // or a link, stays.
-    static void removeLeftOvers();
+    // have not changed for a day; a folder whose process still runs, that is another user's or a
+    // link, or that is on another file system than the folder listed (a mount point), stays, and
+    // so does whatever of a folder's content is. Stops between two folders once `stop` is asked.
+    static void removeLeftOvers(std::stop_token stop = {});
+    // The same on a thread of its own, with its own copy of everything it needs: the returned
+    // thread stops after the folder it is at, and is joined, when it goes (or is asked to stop).
+    static std::jthread removeLeftOversMeanwhile();
 
     // For UserDefaults. While `directory`'s store is held: a shared lock that keeps the hold
     // from ending while a suite uses the stand-in (unlocked when nothing is held for it, and on

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uikit/Size.h"
+
 #include <optional>
 #include <string_view>
 
@@ -22,6 +24,9 @@ public:
     static std::optional<double> ofResolution(std::string_view dpi);
     // A scale as given, rounded to a quarter and kept in range; none when it is no positive number.
     static std::optional<double> ofText(std::string_view scale);
+    // `scale`, or the largest quarter below it (1 at least) at which a window of `minimum`
+    // points fits in `width` × `height` pixels; a lowered scale is logged once.
+    static double fitting(double scale, uikit::Size minimum, int width, int height);
 };
 
 }  // namespace host

@@ -244,6 +244,8 @@ bool WindowHost::signalled() {
 void WindowHost::end() {
     if (std::exchange(ended_, true)) return;
     if (!settled_) settle();
+    // The sweep of left-over folders stops after the folder it is at (joined: it outlives no exit).
+    sweep_ = {};
     driver_->terminate();
     instance_.reset();
 }
@@ -419,7 +421,7 @@ void WindowHost::show() {
 void WindowHost::settle() {
     settled_ = true;
     foundation::StoreHold::release();
-    foundation::StoreHold::removeLeftOvers();
+    sweep_ = foundation::StoreHold::removeLeftOversMeanwhile();
     foundation::UrlSession::releaseTransfers();
     render::FontSet::keepForLaterStarts();
     foundation::Log::info("first frame");

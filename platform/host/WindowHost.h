@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace host {
@@ -65,8 +66,10 @@ public:
     // Handles events, due work and frames until the window is closed, quit() is called or a
     // signal of endOn comes; returns the exit status (0). The window, hidden until then, is shown
     // with its first frame. When nothing else is due after it (or at the end), what the start
-    // held back follows: the store of a first start is made and downloads start (run), and the
-    // font set's folder is kept for later starts; then "first frame" is logged. At the end the
+    // held back follows: the store of a first start is made and downloads start (run), folders
+    // left by first starts that ended are removed on a thread of their own (never delaying a
+    // key; it stops after the folder it is at and is joined when exec ends), and the font set's
+    // folder is kept for later starts; then "first frame" is logged. At the end the
     // application terminates and the instance's socket goes; the rest of the close (the
     // screens' last tries at the store, the clipboard's hand-over) is the destructor's.
     int exec();
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<DesktopAppearance> appearance_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<TerminationSignals> signals_;
+    std::jthread sweep_;
     bool running_ = false;
     bool ended_ = false;
     bool shown_ = false;

@@ -89,18 +89,28 @@ std::optional<Area> workArea(Display* display, Window root, const X11Atoms& atom
     return Area{int(a[0]), int(a[1]), int(a[2]), int(a[3])};
 }
 
-// Where a window of this width and height opens.
-std::pair<int, int> placement(Display* display, int screen, Window root, const X11Atoms& atoms,
-                              AppDescription::WindowStyle::Placement where, int width, int height) {
-    constexpr int margin = 16;
+// The part of the primary monitor the desktop's panels leave free; the whole monitor without a
+// work area that overlaps it.
+Area usableArea(Display* display, int screen, Window root, const X11Atoms& atoms) {
     const Area monitor = primaryMonitor(display, screen, root);
-    if (where == AppDescription::WindowStyle::Placement::topRight) {
-        Area usable = monitor;
-        if (auto work = workArea(display, root, atoms); work && monitor.intersection(*work).width > 0)
-            usable = monitor.intersection(*work);
+    if (auto work = workArea(display, root, atoms); work && monitor.intersection(*work).width > 0 &&
+                                                    monitor.intersection(*work).height > 0)
+        return monitor.intersection(*work);
+    return monitor;
+}
+
+// Where a window of this width and height opens in the usable area.
+std::pair<int, int> placement(const Area& usable, AppDescription::WindowStyle::Placement where, int width, int height) {
+    constexpr int margin = 16;
+    if (where == AppDescription::WindowStyle::Placement::topRight)
         return {std::max(usable.x, usable.x + usable.width - width - margin), usable.y + margin};
-    }
-    return {monitor.x + (monitor.width - width) / 2, monitor.y + (monitor.height - height) / 2};
+    return {usable.x + std::max(0, (usable.width - width) / 2), usable.y + std::max(0, (usable.height - height) / 2)};
+}
+
+// A size in points within `area` (pixels) at `scale`, but no smaller than `smallest`.
+uikit::Size within(uikit::Size size, uikit::Size smallest, const Area& area, double scale) {
+    return {std::max(std::min(size.width, area.width / scale), smallest.width),
+            std::max(std::min(size.height, area.height / scale), smallest.height)};
 }
 
 int pixelsOf(double points, double scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
@@ -176,9 +186,14 @@ std::unique_ptr<NativeWindow> X11Window::open(const Options& options, std::strin
         error = "the display has no 24-bit true-colour visual";
         return nullptr;
     }
-    const double scale = DisplayScale::choose(XResourceManagerString(display), std::getenv(DisplayScale::variable));
-    const int width = pixelsOf(options.size.width, scale), height = pixelsOf(options.size.height, scale);
-    const auto [x, y] = placement(display, screen, root, connection->atoms(), options.style.placement, width, height);
+    const Area usable = usableArea(display, screen, root, connection->atoms());
+    const uikit::Size smallest = smallestSize(options, options.size);
+    const double scale = DisplayScale::fitting(
+        DisplayScale::choose(XResourceManagerString(display), std::getenv(DisplayScale::variable)), smallest,
+        usable.width, usable.height);
+    const uikit::Size size = within(options.size, smallest, usable, scale);
+    const int width = pixelsOf(size.width, scale), height = pixelsOf(size.height, scale);
+    const auto [x, y] = placement(usable, options.style.placement, width, height);
     XSetWindowAttributes attributes{};
     // No background: the server leaves the window's pixels to the frames (the first one is the
     // background while the window is mapped, see show()).
@@ -193,7 +208,7 @@ std::unique_ptr<NativeWindow> X11Window::open(const Options& options, std::strin
         XCreateWindow(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, visual->depth,
                       InputOutput, visual->visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWBitGravity,
                       &attributes);
-    std::unique_ptr<X11Window> made(new X11Window(options, std::move(connection), window, scale));
+    std::unique_ptr<X11Window> made(new X11Window(options, std::move(connection), window, size, scale));
     made->frame_ = std::make_unique<X11FrameBuffer>(*made->connection_, window, visual->visual, visual->depth);
     made->describe(x, y);
     // The window and what it tells the window manager exist once open returns.
@@ -202,8 +217,8 @@ std::unique_ptr<NativeWindow> X11Window::open(const Options& options, std::strin
 }
 
 X11Window::X11Window(const Options& options, std::unique_ptr<X11Connection> connection, unsigned long window,
-                     double scale)
-    : NativeWindow(options), connection_(std::move(connection)), window_(window), size_(options.size), scale_(scale) {
+                     uikit::Size size, double scale)
+    : NativeWindow(options), connection_(std::move(connection)), window_(window), size_(size), scale_(scale) {
     Display* display = connection_->display();
     clipboard_ = std::make_unique<X11Clipboard>(*connection_, window_, [this] { return lastInput_; });
     // A held key repeats as presses alone, without a release before each, where the server
@@ -300,12 +315,28 @@ void X11Window::setSizeHints() {
     XSetWMNormalHints(connection_->display(), window_, &hints);
 }
 
+uikit::Size X11Window::smallestSize(const Options& options, uikit::Size size) {
+    return options.style.resizable ? options.style.minimumSize : size;
+}
+
+// The new size stays within the usable area, down to the smallest size; a window that would
+// reach out of the area is moved back into it.
 void X11Window::resize(uikit::Size size) {
-    size_ = size;
+    Display* display = connection_->display();
+    const Area usable = usableArea(display, connection_->screen(), connection_->root(), connection_->atoms());
+    size_ = within(size, smallestSize(options(), size), usable, scale_);
     if (!options().style.resizable) setSizeHints();
-    XResizeWindow(connection_->display(), window_, static_cast<unsigned>(pixels(size.width)),
-                  static_cast<unsigned>(pixels(size.height)));
-    XFlush(connection_->display());
+    const int width = pixels(size_.width), height = pixels(size_.height);
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, window_, connection_->root(), 0, 0, &x, &y, &child);
+    const int inX = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.width - width));
+    const int inY = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.height - height));
+    if (inX != x || inY != y)
+        XMoveResizeWindow(display, window_, inX, inY, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    else
+        XResizeWindow(display, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
 }
 
 void X11Window::setIcon(const render::Image& icon) {

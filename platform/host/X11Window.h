@@ -21,8 +21,11 @@ class X11FrameBuffer;
 // process (_NET_WM_PID), the protocols it speaks (WM_DELETE_WINDOW, _NET_WM_PING), the icon
 // (_NET_WM_ICON), and per window style: its smallest size, or a fixed size (equal smallest and
 // largest sizes), no decorations (_MOTIF_WM_HINTS), always on top (_NET_WM_STATE_ABOVE) and
-// where it opens (the window manager's choice, or, without one, centred on the primary monitor;
-// or at the top right of its usable area, a place the window claims as its own). A window is moved by its
+// where it opens (the window manager's choice, or, without one, centred in the usable area: the
+// part of the primary monitor the desktop's panels leave free (_NET_WORKAREA); or at the top
+// right of that area, a place the window claims as its own). The window stays within the usable
+// area as it opens and when it is resized or turned, down to its smallest size; a scale at which
+// even that does not fit is lowered (DisplayScale::fitting). A window is moved by its
 // header through the window manager (_NET_WM_MOVERESIZE) or, without one that offers it, by the
 // window itself. The first frame is the window's background when it is mapped, so that it is
 // never seen blank; later exposures show the whole picture again. The window draws at the
@@ -56,7 +59,11 @@ protected:
     bool hasSystemEvents() override;
 
 private:
-    X11Window(const Options& options, std::unique_ptr<X11Connection> connection, unsigned long window, double scale);
+    X11Window(const Options& options, std::unique_ptr<X11Connection> connection, unsigned long window, uikit::Size size,
+              double scale);
+    // The smallest size, in points, of a window with these options at `size`: its style's when
+    // it can be resized, else `size` itself.
+    static uikit::Size smallestSize(const Options& options, uikit::Size size);
     void describe(int x, int y);
     void setSizeHints();
     std::optional<WindowEvent> translate(_XEvent& event);

@@ -38,4 +38,27 @@ TEST(DisplayScaleTest, TheEnvironmentOverTheDesktopsResolutionRoundedToAQuarterW
     EXPECT_NE(logged.find("OSTRELO_SCALE=\"big\" is not a positive number"), std::string::npos) << logged;
 }
 
+// Xft.dpi read from the resources' text as Xlib's resource manager reads it (each row checked
+// against it): 144 dots per inch is a scale of 1.5, none or no number 1.
+TEST(DisplayScaleTest, TheResolutionIsReadFromTheResourceLinesAsXlibReadsThem) {
+    const struct {
+        const char* resources;
+        double scale;
+    } rows[] = {
+        {"\tXft.dpi\t:  144  \n", 1.5},                     // blanks around the name and the value
+        {"! Xft.dpi:\t192\nXft.dpi:\t144", 1.5},            // a comment
+        {"!Xft.dpi:\t192\n#Xft.dpi:\t192\n", 1},           // a comment, a directive
+        {"! c \\\nXft.dpi: 144", 1.5},                    // a comment does not go on
+        {"Xft.dpi 192\nXft.dpiX:\t192\nXXft.dpi:192\n", 1},  // no colon, other names
+        {"Xft.dpi:\t1\\\n\\\n44\n", 1.5},                 // a value going on over lines
+        {"Xft.dpi: \\\n 144", 1.5},                       // blanks before it on the next line
+        {"Xft.dpi:144\\", 1.5},                            // a backslash at the end
+        {"Xft.\\\ndpi:\t192", 1},                          // a name does not go on
+        {"Xft.dpi:\t144\\\nXft.dpi:\t192", 1},             // that is part of the value
+        {"Xft.dpi:\t192\nXcursor.size: 24\nXft.dpi:\t144\n", 1.5},  // the last line wins
+        {"Xft.dpi:\t144\nXft.dpi:\n", 1},                   // even an empty one
+    };
+    for (const auto& row : rows) EXPECT_EQ(host::DisplayScale::choose(row.resources, nullptr), row.scale) << row.resources;
+}
+
 }  // namespace

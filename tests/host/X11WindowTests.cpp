@@ -224,6 +224,50 @@ TEST_F(X11WindowTest, TheWindowShowsItsFrameTakesClicksAndKeysAndClosesForTheWin
     EXPECT_EQ(log, (Log{"tap", "key 5 34", "key \r 88", "key + 87", "key  6", "size 667x375"}));
 }
 
+// On a small screen whose panels leave 1280×680 pixels free, the app's window opens and turns
+// within that free part, down to its smallest size (320×320 points); a scale at which even that
+// does not fit is lowered to the largest quarter that does.
+TEST_F(X11WindowTest, AWindowOpensAndTurnsWithinTheFreePartOfASmallScreen) {
+    XCloseDisplay(other);
+    server = std::make_unique<testsupport::XServer>("1280x720");
+    ASSERT_FALSE(server->display().empty()) << server->failure();
+    setenv("DISPLAY", server->display().c_str(), 1);
+    ASSERT_NE(other = XOpenDisplay(server->display().c_str()), nullptr);
+    const long workArea[] = {0, 40, 1280, 680};
+    XChangeProperty(other, DefaultRootWindow(other), atom("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(workArea), 4);
+    XSync(other, False);
+    const struct {
+        const char* scale;
+        double used;
+        std::vector<int> opened, turned;  // width and height in pixels
+    } rows[] = {
+        {"1", 1, {375, 667}, {667, 375}},
+        {"2", 2, {750, 680}, {680, 680}},
+        {"4", 2, {750, 680}, {680, 680}},
+    };
+    for (const auto& row : rows) {
+        setenv(host::DisplayScale::variable, row.scale, 1);
+        auto window = open({});
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->nativeWindow().scale(), row.used) << row.scale;
+        const Window id = idOf(*window);
+        const auto inFreePart = [&] {
+            const XWindowAttributes a = attributes(id);
+            return a.x >= 0 && a.y >= 40 && a.x + a.width <= 1280 && a.y + a.height <= 720;
+        };
+        EXPECT_EQ(std::vector<int>({attributes(id).width, attributes(id).height}), row.opened) << row.scale;
+        EXPECT_TRUE(inFreePart()) << row.scale;
+        runWhile(*window, [&] {
+            ASSERT_TRUE(eventually([&] { return attributes(id).map_state == IsViewable; }));
+            send(id, key(KeyPress, XK_r, ControlMask));
+            EXPECT_TRUE(eventually([&] { return attributes(id).width == row.turned[0]; })) << row.scale;
+        });
+        EXPECT_EQ(std::vector<int>({attributes(id).width, attributes(id).height}), row.turned) << row.scale;
+        EXPECT_TRUE(inFreePart()) << row.scale;
+    }
+}
+
 // The widget's panel opens without decorations, on top, at the top right of what the desktop's
 // panels leave free (a place it claims as the user's), with its size fixed; dragged by its header
 // (without a window manager that moves windows) it follows the pointer and claims its new place.

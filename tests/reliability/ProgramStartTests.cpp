@@ -432,9 +432,9 @@ TEST_F(ProgramStartTest, EachProgramTightensItsOwnDirectoryAndRefusesWhatOthersC
 }
 
 // A first start killed before its first frame leaves its stand-in store's folder behind: the
-// next start removes it once its own first frame is shown, as it does a day-old folder of an
-// earlier build. A folder whose first start still runs stays, as do a link and (as root)
-// another user's folder under a dead process's name. The stand-ins are made in a folder of the
+// next start removes it once its own first frame is shown (one line for them all), as it does a
+// day-old folder of an earlier build. A folder whose first start still runs stays, as do a link
+// and (as root) another user's folder under a dead process's name. The stand-ins are made in a folder of the
 // test's own, where no other start makes or removes one meanwhile.
 TEST_F(ProgramStartTest, AFolderLeftByAKilledFirstStartIsRemovedByTheNextStart) {
     const auto shared = groupDirectory() / "stand-ins";
@@ -481,7 +481,7 @@ TEST_F(ProgramStartTest, AFolderLeftByAKilledFirstStartIsRemovedByTheNextStart) 
     const auto newUnnamed = unnamed("New9Zz", std::chrono::hours(23));
 
     auto app = start(OSTRELO_PROGRAM, {}, false, "", standIns);
-    ASSERT_TRUE(app->waitForLine("first frame")) << app->text();
+    ASSERT_TRUE(app->waitForLine("removed 2 folder(s) in " + shared.string())) << app->text();
     EXPECT_FALSE(std::filesystem::exists(left)) << app->text();
     EXPECT_TRUE(std::filesystem::exists(kept / "group.sqlite"));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -658,6 +658,34 @@ TEST_F(ClipboardTest, AComposeTableThatIsAFifoIsSkippedAndTheKeysGoOn) {
         ASSERT_TRUE(eventually([&] { return clipboard() == table.second; })) << table.first;
         EXPECT_TRUE(app->waitForLine(fifo.string() + " is a FIFO")) << app->text();
     }
+}
+
+// 2,000 folders left by first starts that ended, swept once the window shows: a key typed as soon
+// as the window shows is drawn within 50 ms (the sweep does not hold it up), and every folder goes.
+TEST_F(ClipboardTest, LeftFirstStartFoldersDoNotDelayAKeyTypedDuringTheirSweep) {
+    const auto shared = groupDirectory() / "stand-ins";
+    std::filesystem::create_directory(shared);
+    for (int i = 0; i < 2000; ++i) {
+        // No process has the id 2147483647.
+        const auto folder = shared / ("ostrelo-first-start-2147483647-" + std::to_string(100000 + i));
+        std::filesystem::create_directory(folder);
+        for (const char* file : {"group.sqlite", "group.sqlite-wal", "group.sqlite-shm"}) std::ofstream(folder / file) << "x";
+    }
+    app.reset();
+    app = start(OSTRELO_PROGRAM, {}, false, server->display(), {{"OSTRELO_STAND_IN_DIR", shared.string()}});
+    ASSERT_TRUE(eventually([&] {
+        window = viewableWindowOf(display, "ostrelo");
+        return window != 0 && coloursShown(display, window) > 1;
+    })) << app->text();
+    const std::string before = picture();
+    const auto typed = Clock::now();
+    type({XK_5});
+    ASSERT_TRUE(eventually([&] { return picture() != before; }));
+    const auto shown = std::chrono::duration<double, std::milli>(Clock::now() - typed).count();
+    std::cout << "the key was drawn after " << shown << " ms\n";
+    EXPECT_LT(shown, 50);
+    EXPECT_TRUE(app->waitForLine("removed 2000 folder(s) in " + shared.string())) << app->text();
+    EXPECT_TRUE(std::filesystem::is_empty(shared));
 }
 
 // A result copied, then the app closed: a clipboard manager keeps it pasteable.

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -74,4 +78,39 @@ TEST(StoreHoldTest, TheWritesOfAFirstStartReachTheStoreMadeAtTheEndOfTheHold) {
     EXPECT_EQ(store.dictionaryRepresentation().size(), 5u);
     StoreHold::release();  // nothing held: nothing happens
     EXPECT_FALSE(StoreHold::hold(directory));  // it has a store now
+}
+
+// The sweep of folders left by first starts stays on the file system of the folder it lists and
+// follows no link: a left folder that is a mount point keeps its files, as does a folder a link
+// in place of a left one, or inside one, leads to; a plain left folder goes. Mounting needs root:
+// without it only the links are tried.
+TEST(StoreHoldTest, TheSweepOfLeftFoldersNeitherCrossesAMountPointNorFollowsALink) {
+    namespace fs = std::filesystem;
+    const auto base = testsupport::makeTemporaryDirectory("ostrelo-sweep");
+    const auto outside = base / "outside", outsideFile = outside / "kept";
+    fs::create_directory(outside);
+    std::ofstream(outsideFile) << "x";
+    const std::string dead = base / "ostrelo-first-start-2147483647-";  // no process has this id
+    const fs::path plain = dead + "plain", linked = dead + "link", mounted = dead + "mount";
+    fs::create_directory(plain);
+    std::ofstream(plain / "group.sqlite") << "x";
+    fs::create_directory_symlink(outside, plain / "link");
+    fs::create_directory_symlink(outside, linked);
+    fs::create_directory(mounted);
+    const bool mounts = ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") == 0;
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(mounted.c_str(), [](const char* path) {
+        ::umount2(path, MNT_DETACH);
+    });
+    if (mounts) std::ofstream(mounted / "group.sqlite") << "x";
+
+    ::setenv("OSTRELO_STAND_IN_DIR", base.c_str(), 1);
+    StoreHold::removeLeftOversMeanwhile().join();
+    ::unsetenv("OSTRELO_STAND_IN_DIR");
+    EXPECT_FALSE(fs::exists(plain));
+    EXPECT_TRUE(fs::is_symlink(linked));
+    EXPECT_TRUE(fs::exists(outsideFile));
+    if (mounts) {
+        EXPECT_TRUE(fs::exists(mounted / "group.sqlite"));
+    }
+    if (!mounts) GTEST_SKIP() << "a mount point needs root: only the links were tried";
 }
