@@ -228,6 +228,11 @@ PropertyListValue::Dictionary UserDefaults::objectsInRange(const std::string& fr
     return store_->range(from, to);
 }
 
+void UserDefaults::visitStoredRange(const std::string& from, const std::string& to, const StoredBytes& visit) const {
+    Store::Access access(*store_);
+    store_->visitRange(from, to, visit);
+}
+
 // ---- Transactions.
 
 namespace {

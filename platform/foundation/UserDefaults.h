@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace foundation {
 
@@ -140,6 +141,10 @@ public:
     // The stored keys from `from` up to (not including) `to`, in the order of their bytes, with
     // their values, read at once (registered defaults are not among them).
     PropertyListValue::Dictionary objectsInRange(const std::string& from, const std::string& to) const;
+    // The same keys, each handed to `visit` with its value's stored bytes (StoredValue's form) as
+    // the store holds them, without making a value of them: for readers of many records.
+    using StoredBytes = std::function<void(std::string_view key, const unsigned char* data, std::size_t size)>;
+    void visitStoredRange(const std::string& from, const std::string& to, const StoredBytes& visit) const;
 
 private:
     // The connection the thread's objects for the directory share.

@@ -49,6 +49,10 @@ public:
     PropertyListValue::Dictionary range(const std::string& from, const std::string& to) {
         return settled(rangeValues(from, to));
     }
+    void visitRange(const std::string& from, const std::string& to, const UserDefaults::StoredBytes& visit) {
+        visitRangeRows(from, to, visit);
+        settled(true);
+    }
 
     bool usable() const { return connection_.database != nullptr; }
     bool inTransaction() const { return connection_.inTransaction(); }
@@ -112,6 +116,8 @@ private:
     PropertyListValue::Dictionary allValues();
     PropertyListValue::Dictionary rangeValues(const std::string& from, const std::string& to);
     PropertyListValue::Dictionary rows(sqlite3_stmt* statement, const char* what);
+    void visitRangeRows(const std::string& from, const std::string& to, const UserDefaults::StoredBytes& visit);
+    void visitRows(sqlite3_stmt* statement, const char* what, const UserDefaults::StoredBytes& visit);
     bool run(Statement which, const char* what) { return settled(runStatement(which, what)); }
     bool runStatement(Statement which, const char* what);
     sqlite3_stmt* prepared(Statement which);
