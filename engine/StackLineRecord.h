@@ -5,6 +5,7 @@
 #include "platform/foundation/PropertyListValue.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ public:
     static foundation::PropertyListValue encode(const CalculatorLine& line);
     // None when the value is not such an array or a value has another kind.
     static std::optional<CalculatorLine> decode(const foundation::PropertyListValue& value);
+    // The same from the value's stored bytes (foundation::StoredValue's form).
+    static std::optional<CalculatorLine> decodeStored(const unsigned char* data, std::size_t size);
 
     // A stored count: the value when it is an integer of at least 1, else 0.
     static std::int64_t storedCount(const std::optional<foundation::PropertyListValue>& value);
