@@ -79,6 +79,9 @@ public:
         virtual ~Transaction() = default;
         virtual bool set(const std::string& key, const PropertyListValue& value) = 0;
         virtual bool removeObject(const std::string& key) = 0;
+        // Removes every stored key from `from` up to (not including) `to`, in the order of their
+        // bytes, at once.
+        virtual bool removeObjectsInRange(const std::string& from, const std::string& to) = 0;
         virtual std::optional<PropertyListValue> object(const std::string& key) const = 0;
     };
     bool performTransaction(const std::function<bool(Transaction&)>& body);

@@ -221,6 +221,19 @@ bool UserDefaults::Store::removeValue(const std::string& key) {
     return true;
 }
 
+bool UserDefaults::Store::removeRangeValues(const std::string& from, const std::string& to) {
+    const std::string what = "remove the keys from \"" + from + "\" to \"" + to + "\"";
+    if (batch_.refused()) return refused(what);
+    sqlite3_stmt* statement = prepared(StoreConnection::deleteRange);
+    if (!statement) return unusable(what);
+    Reset reset{statement};
+    bindKey(statement, from);
+    sqlite3_bind_text(statement, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) return failed(rc, what);
+    return true;
+}
+
 PropertyListValue::Dictionary UserDefaults::Store::allValues() {
     return rows(prepared(StoreConnection::selectAll), "read every value");
 }

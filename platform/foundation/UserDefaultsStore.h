@@ -45,6 +45,7 @@ public:
     std::optional<PropertyListValue> read(const std::string& key) { return settled(readValue(key)); }
     bool write(const std::string& key, const PropertyListValue& value) { return settled(writeValue(key, value)); }
     bool remove(const std::string& key) { return settled(removeValue(key)); }
+    bool removeRange(const std::string& from, const std::string& to) { return settled(removeRangeValues(from, to)); }
     PropertyListValue::Dictionary all() { return settled(allValues()); }
     PropertyListValue::Dictionary range(const std::string& from, const std::string& to) {
         return settled(rangeValues(from, to));
@@ -113,6 +114,7 @@ private:
     std::optional<PropertyListValue> readValue(const std::string& key);
     bool writeValue(const std::string& key, const PropertyListValue& value);
     bool removeValue(const std::string& key);
+    bool removeRangeValues(const std::string& from, const std::string& to);
     PropertyListValue::Dictionary allValues();
     PropertyListValue::Dictionary rangeValues(const std::string& from, const std::string& to);
     PropertyListValue::Dictionary rows(sqlite3_stmt* statement, const char* what);
