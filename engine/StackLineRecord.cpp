@@ -102,6 +102,17 @@ bool StackLineRecord::removeLines(foundation::UserDefaults& suite, foundation::U
         for (std::int64_t i = 1; i <= count; ++i) ok = transaction.removeObject(keys.line(i)) && ok;
         return ok;
     }
+    // A long calculation's keys, as it leaves them, are all the keys of their range: they go in
+    // one removal. Anything else there (another key, a line past `count`, a value that is no
+    // line) leaves the range to be removed key by key.
+    const std::string prefix(keys.prefix);
+    const std::string from = prefix + "1", to = prefix + ":";
+    bool onlyLines = true;
+    suite.visitStoredRange(from, to, [&](std::string_view key, const unsigned char* data, std::size_t size) {
+        const auto index = keys.lineIndex(key);
+        onlyLines = onlyLines && index && *index <= static_cast<std::uint64_t>(count) && decodeStored(data, size);
+    });
+    if (onlyLines) return transaction.removeObjectsInRange(from, to);
     for (const auto& entry : suite.dictionaryRepresentation()) {
         const std::optional<std::uint64_t> index = keys.lineIndex(entry.first);
         if (index && *index <= static_cast<std::uint64_t>(count)) ok = transaction.removeObject(entry.first) && ok;

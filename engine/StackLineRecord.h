@@ -37,7 +37,8 @@ public:
 
     // Removes the line keys 1 ... count of `keys` inside a transaction of `suite`. A count far
     // above the number of stored keys removes the matching stored keys instead of walking
-    // every number up to it.
+    // every number up to it; when the stored keys of the lines' range are all such lines, they
+    // go in one removal.
     static bool removeLines(foundation::UserDefaults& suite, foundation::UserDefaults::Transaction& transaction,
                             const LineKeys& keys, std::int64_t count);
 
