@@ -70,18 +70,27 @@ std::shared_ptr<const icu::DecimalFormatSymbols> symbolsFor(const std::string& i
     return symbols;
 }
 
-// The locale's digits for 0 to 9 in UTF-8, kept with its symbols' identifier.
+// The locale's digits for 0 to 9 in UTF-8, kept by its identifier; a run of numbers in one
+// locale finds them without a lock.
 const std::array<std::string, 10>& digitsFor(const std::string& identifier) {
+    thread_local std::string lastIdentifier;
+    thread_local const std::array<std::string, 10>* lastDigits = nullptr;
+    if (lastDigits != nullptr && identifier == lastIdentifier) return *lastDigits;
     static std::mutex mutex;
     static std::map<std::string, std::array<std::string, 10>> cache;
     std::lock_guard<std::mutex> lock(mutex);
     auto found = cache.find(identifier);
-    if (found != cache.end()) return found->second;
-    const auto symbols = symbolsFor(identifier);
-    std::array<std::string, 10> digits;
-    for (int digit = 0; digit <= 9; ++digit) digits[static_cast<std::size_t>(digit)] = toUtf8(symbols->getConstDigitSymbol(digit));
-    // Entries are never removed: a reference stays good (there are a few hundred locales).
-    return cache.emplace(identifier, std::move(digits)).first->second;
+    if (found == cache.end()) {
+        const auto symbols = symbolsFor(identifier);
+        std::array<std::string, 10> digits;
+        for (int digit = 0; digit <= 9; ++digit)
+            digits[static_cast<std::size_t>(digit)] = toUtf8(symbols->getConstDigitSymbol(digit));
+        // Entries are never removed: a reference stays good (there are a few hundred locales).
+        found = cache.emplace(identifier, std::move(digits)).first;
+    }
+    lastIdentifier = identifier;
+    lastDigits = &found->second;
+    return found->second;
 }
 
 struct Settings {
