@@ -4,6 +4,7 @@
 #include "platform/render/TextLayoutCache.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace render {
 
@@ -15,6 +16,10 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 // Bytes looked at on each side of a cut, and how far past the aimed length a cut is sought.
 constexpr std::size_t contextBytes = 16;
 constexpr std::size_t searchBytes = 64;
+// The bytes before a place that tell whether the text asks for a cut there, and the share of
+// places that do (one in 2^cutBits).
+constexpr std::size_t cutSignBytes = 8;
+constexpr unsigned cutBits = 5;
 
 // One font throughout, nothing raised or underlined.
 bool oneFont(const uikit::AttributedString& text) {
@@ -42,6 +47,16 @@ bool plainLine(const std::string& plain) {
         i += length;
     }
     return true;
+}
+
+// Whether the bytes just before `cut` ask for a cut there: the same bytes ask wherever they are,
+// so a text that repeats itself, or that gained or lost text before a place (a group opened at
+// its start), is cut alike there, and its pieces are found among those measured.
+bool asksForCut(const std::string& plain, std::size_t cut) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = cut - cutSignBytes; i < cut; ++i)
+        hash = (hash ^ static_cast<unsigned char>(plain[i])) * 16777619u;
+    return (hash * 2654435761u) >> (32 - cutBits) == 0;
 }
 
 }  // namespace
@@ -80,15 +95,19 @@ std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::p
         return Piece{layout.units(), layout.ink(), layout.scale()};
     };
     if (plain.size() - from < pieceBytes + searchBytes + contextBytes) return std::pair{plain.size(), measure(plain.size())};
-    for (std::size_t cut = from + pieceBytes; cut < from + pieceBytes + searchBytes; ++cut) {
-        if (!isAscii(plain[cut - 1]) || !isAscii(plain[cut]) || (plain[cut - 1] == '\r' && plain[cut] == '\n'))
-            continue;
-        std::string key = TextLayoutCache::keyOf(LongTextMeasure::slice(text, from, cut));
-        key.append(plain, cut, contextBytes);
-        if (auto known = pieces_.find(key); known != pieces_.end()) return std::pair{cut, known->second};
-        if (!shapesApart(text, plain, cut)) continue;
-        if (pieces_.size() >= piecesKept) pieces_.clear();
-        return std::pair{cut, pieces_.emplace(std::move(key), measure(cut)).first->second};
+    // The places the text asks for a cut at come first, then the others, in order.
+    for (const bool asked : {true, false}) {
+        for (std::size_t cut = from + pieceBytes; cut < from + pieceBytes + searchBytes; ++cut) {
+            if (!isAscii(plain[cut - 1]) || !isAscii(plain[cut]) || (plain[cut - 1] == '\r' && plain[cut] == '\n') ||
+                asksForCut(plain, cut) != asked)
+                continue;
+            std::string key = TextLayoutCache::keyOf(LongTextMeasure::slice(text, from, cut));
+            key.append(plain, cut, contextBytes);
+            if (auto known = pieces_.find(key); known != pieces_.end()) return std::pair{cut, known->second};
+            if (!shapesApart(text, plain, cut)) continue;
+            if (pieces_.size() >= piecesKept) pieces_.clear();
+            return std::pair{cut, pieces_.emplace(std::move(key), measure(cut)).first->second};
+        }
     }
     return std::nullopt;
 }
