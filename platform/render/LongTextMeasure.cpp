@@ -75,18 +75,26 @@ uikit::AttributedString LongTextMeasure::slice(const uikit::AttributedString& te
 
 namespace {
 
-// Whether the characters on either side of the cut are laid out as they are apart.
-bool shapesApart(const uikit::AttributedString& text, const std::string& plain, std::size_t cut) {
+}  // namespace
+
+// Whether the characters on either side of the cut are laid out as they are apart; the answer
+// for the same characters around a cut is kept (mostly a no: such places are tried at every
+// measure of a text, until a cut is found).
+bool LongTextMeasure::shapesApart(const uikit::AttributedString& text, const std::string& plain, std::size_t cut) {
     std::size_t from = cut - std::min(cut, contextBytes);
     while (from < cut && isContinuation(plain[from])) ++from;
     std::size_t to = std::min(plain.size(), cut + contextBytes);
     while (to > cut && to < plain.size() && isContinuation(plain[to])) --to;
-    const long left = TextLayout(LongTextMeasure::slice(text, from, cut)).units().width;
-    const long right = TextLayout(LongTextMeasure::slice(text, cut, to)).units().width;
-    return TextLayout(LongTextMeasure::slice(text, from, to)).units().width == left + right;
+    std::string key = TextLayoutCache::keyOf(slice(text, from, to));
+    key += static_cast<char>(cut - from);
+    if (const auto known = cuts_.find(key); known != cuts_.end()) return known->second;
+    const long left = TextLayout(slice(text, from, cut)).units().width;
+    const long right = TextLayout(slice(text, cut, to)).units().width;
+    const bool apart = TextLayout(slice(text, from, to)).units().width == left + right;
+    if (cuts_.size() >= cutsKept) cuts_.clear();
+    cuts_.emplace(std::move(key), apart);
+    return apart;
 }
-
-}  // namespace
 
 std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::piece(
     const uikit::AttributedString& text, const std::string& plain, std::size_t from) {
