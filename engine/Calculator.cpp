@@ -350,18 +350,22 @@ std::string Calculator::calculationText() const {
                                          line.number, scientificNotation_, false, false);
     }
     if (lines.empty()) return {};
-    // A line followed by others is shown the same whatever follows it.
-    const bool scientific = scientificNotation_;
-    std::string text = shownLines_.joined(
-        ostrelo_, lines.size() - 1, foundation::Locale::currentIdentifier() + (scientific ? ";E" : ";D"),
-        [scientific](const CalculatorLine& line) {
-            return LineFormatter::formatLine(line.item, line.type, line.digits, line.separator, line.fraction, 1,
-                                             line.number, scientific, true, false);
-        });
+    std::string text = followedLinesText(lines.size() - 1);
     const CalculatorLine& last = lines.back();
     text += LineFormatter::formatLine(last.item, last.type, last.digits, last.separator, last.fraction, 0, last.number,
-                                      scientific, true, false);
+                                      scientificNotation_, true, false);
     return text;
+}
+
+const std::string& Calculator::followedLinesText(std::size_t count) const {
+    // A line followed by others is shown the same whatever follows it.
+    const bool scientific = scientificNotation_;
+    return shownLines_.joined(ostrelo_, count, foundation::Locale::currentIdentifier() + (scientific ? ";E" : ";D"),
+                              [scientific](const CalculatorLine& line) {
+                                  return LineFormatter::formatLine(line.item, line.type, line.digits, line.separator,
+                                                                   line.fraction, 1, line.number, scientific, true,
+                                                                   false);
+                              });
 }
 
 std::string Calculator::memoryText() const {

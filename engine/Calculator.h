@@ -370,6 +370,9 @@ private:
     // The display text of the calculation, or of the memory register. The texts of the lines
     // before the last are kept from key to key (the last line is shown as typed).
     std::string calculationText() const;
+    // The texts of the first `count` lines as shown when other lines follow them (the whole
+    // equation of "="), kept from key to key.
+    const std::string& followedLinesText(std::size_t count) const;
     mutable KeptLineTexts shownLines_;
     std::string memoryText() const;
     // The operator rule by the current line's type, without refresh.

@@ -39,10 +39,7 @@ void Calculator::evaluateEquals(bool money, const std::string& unit) {
         equation = LineFormatter::formatLine(line.item, line.type, line.digits, line.separator, line.fraction, 1,
                                              line.number, scientificNotation_, false, false);
     } else {
-        for (const CalculatorLine& line : lines) {
-            equation += LineFormatter::formatLine(line.item, line.type, line.digits, line.separator, line.fraction,
-                                                  1, line.number, scientificNotation_, true, false);
-        }
+        equation = followedLinesText(lines.size());
     }
 
     if (result.status == "OK") {

@@ -3,6 +3,7 @@
 #include "platform/foundation/NumberFormatter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -54,9 +55,12 @@ std::string withSign(const std::string& magnitudeText, bool negative, bool paren
 }
 
 std::string cleanNegativeZero(std::string text) {
+    // The texts of a negative zero, made once.
     static const std::string minusZero = std::string(kMinus) + "0";
-    if (text == "-0" || text == minusZero || text == "(" + minusZero + ")") return "0";
-    if (text == "-0E0" || text == minusZero + "E0" || text == "(" + minusZero + "E0)") return "0E0";
+    static const std::array<std::string, 3> zeros{"-0", minusZero, "(" + minusZero + ")"};
+    static const std::array<std::string, 3> scientificZeros{"-0E0", minusZero + "E0", "(" + minusZero + "E0)"};
+    if (std::find(zeros.begin(), zeros.end(), text) != zeros.end()) return "0";
+    if (std::find(scientificZeros.begin(), scientificZeros.end(), text) != scientificZeros.end()) return "0E0";
     return text;
 }
 

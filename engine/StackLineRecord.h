@@ -5,6 +5,7 @@
 #include "platform/foundation/PropertyListValue.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ public:
     static foundation::PropertyListValue encode(const CalculatorLine& line);
     // None when the value is not such an array or a value has another kind.
     static std::optional<CalculatorLine> decode(const foundation::PropertyListValue& value);
+    // The same from the value's stored bytes (foundation::StoredValue's form).
+    static std::optional<CalculatorLine> decodeStored(const unsigned char* data, std::size_t size);
 
     // A stored count: the value when it is an integer of at least 1, else 0.
     static std::int64_t storedCount(const std::optional<foundation::PropertyListValue>& value);
@@ -34,7 +37,8 @@ public:
 
     // Removes the line keys 1 ... count of `keys` inside a transaction of `suite`. A count far
     // above the number of stored keys removes the matching stored keys instead of walking
-    // every number up to it.
+    // every number up to it; when the stored keys of the lines' range are all such lines, they
+    // go in one removal.
     static bool removeLines(foundation::UserDefaults& suite, foundation::UserDefaults::Transaction& transaction,
                             const LineKeys& keys, std::int64_t count);
 

@@ -13,6 +13,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <array>
 #include <map>
 #include <mutex>
@@ -68,6 +70,29 @@ std::shared_ptr<const icu::DecimalFormatSymbols> symbolsFor(const std::string& i
     return symbols;
 }
 
+// The locale's digits for 0 to 9 in UTF-8, kept by its identifier; a run of numbers in one
+// locale finds them without a lock.
+const std::array<std::string, 10>& digitsFor(const std::string& identifier) {
+    thread_local std::string lastIdentifier;
+    thread_local const std::array<std::string, 10>* lastDigits = nullptr;
+    if (lastDigits != nullptr && identifier == lastIdentifier) return *lastDigits;
+    static std::mutex mutex;
+    static std::map<std::string, std::array<std::string, 10>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = cache.find(identifier);
+    if (found == cache.end()) {
+        const auto symbols = symbolsFor(identifier);
+        std::array<std::string, 10> digits;
+        for (int digit = 0; digit <= 9; ++digit)
+            digits[static_cast<std::size_t>(digit)] = toUtf8(symbols->getConstDigitSymbol(digit));
+        // Entries are never removed: a reference stays good (there are a few hundred locales).
+        found = cache.emplace(identifier, std::move(digits)).first;
+    }
+    lastIdentifier = identifier;
+    lastDigits = &found->second;
+    return found->second;
+}
+
 struct Settings {
     std::string localeIdentifier;
     std::optional<std::string> decimalSeparator;
@@ -115,6 +140,33 @@ icu::number::Precision precisionFor(const Settings& settings) {
 }
 
 using Formatter = icu::number::LocalizedNumberFormatter;
+
+// Below this a whole number has no grouping separator in any locale; without grouping, whole
+// numbers below the other bound are exact in a double and in ICU's decimal.
+constexpr double kUngroupedBelow = 1000;
+constexpr double kPlainWholeBelow = 1e15;
+
+// The text of a whole number that takes nothing but digits in these settings (decimal style, no
+// fraction digits asked for, not negative, no grouping separator): the locale's digits written
+// straight, as ICU writes them, without building or running a formatter. None otherwise.
+std::optional<std::string> plainWholeNumber(const Settings& settings, double value) {
+    if (settings.style != NumberFormatter::Style::decimal || settings.minimumFractionDigits != 0 ||
+        std::signbit(value) || !(value < (settings.grouping ? kUngroupedBelow : kPlainWholeBelow)) ||
+        value != std::trunc(value))
+        return std::nullopt;
+    const std::array<std::string, 10>& digits = digitsFor(settings.localeIdentifier);
+    char reversed[16];
+    int count = 0;
+    auto whole = static_cast<std::uint64_t>(value);
+    do {
+        reversed[count++] = static_cast<char>(whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * digits[0].size());
+    while (count > 0) text += digits[static_cast<std::size_t>(reversed[--count])];
+    return text;
+}
 
 // Building an ICU formatter is the costly part of formatting; formatters are immutable and
 // safe to share, so each combination of settings is built once per process.
@@ -255,6 +307,7 @@ std::array<std::string, 10> NumberFormatter::ownDigits() const {
 }
 
 std::string NumberFormatter::stringFromNumber(double value) const {
+    if (auto text = plainWholeNumber(impl_->settings, value)) return std::move(*text);
     if (!impl_->formatter) impl_->formatter = formatterFor(impl_->settings);
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text = impl_->formatter->formatDouble(value, status).toString(status);

@@ -23,6 +23,7 @@ struct StoreConnection {
         deleteValue,
         selectAll,
         selectRange,
+        deleteRange,
         begin,
         commit,
         rollback,

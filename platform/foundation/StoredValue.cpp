@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace foundation {
 
@@ -68,50 +72,84 @@ public:
         return value;
     }
 
+    bool atEnd() const { return next_ == end_; }
+
+    // An array's count of elements: none unless the next value is an array.
+    std::optional<std::uint64_t> arrayCount() {
+        if (!take(1) || *next_ != 'A') return std::nullopt;
+        ++next_;
+        return unsignedValue(4);
+    }
+
+    // The next value when it is neither an array nor a dictionary.
+    std::optional<StoredValue::Scalar> scalar() {
+        if (!take(1)) return std::nullopt;
+        const unsigned char tag = *next_++;
+        switch (tag) {
+            case 'F': return StoredValue::Scalar(false);
+            case 'T': return StoredValue::Scalar(true);
+            case 'I': {
+                auto bits = unsignedValue(8);
+                if (!bits) return std::nullopt;
+                return StoredValue::Scalar(static_cast<std::int64_t>(*bits));
+            }
+            case 'D': {
+                auto bits = unsignedValue(8);
+                if (!bits) return std::nullopt;
+                return StoredValue::Scalar(std::bit_cast<double>(*bits));
+            }
+            case 'S': {
+                auto value = text();
+                if (!value) return std::nullopt;
+                return StoredValue::Scalar(*value);
+            }
+            default: --next_; return std::nullopt;
+        }
+    }
+
 private:
     bool take(std::size_t bytes) { return static_cast<std::size_t>(end_ - next_) >= bytes; }
 
     std::optional<std::uint64_t> unsignedValue(int bytes) {
         if (!take(static_cast<std::size_t>(bytes))) return std::nullopt;
         std::uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(next_[i]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, next_, static_cast<std::size_t>(bytes));
+        } else {
+            for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(next_[i]) << (8 * i);
+        }
         next_ += bytes;
         return value;
     }
 
-    std::optional<std::string> text() {
+    std::optional<std::string_view> text() {
         auto length = unsignedValue(4);
         if (!length || !take(*length)) return std::nullopt;
-        std::string result(reinterpret_cast<const char*>(next_), *length);
+        std::string_view result(reinterpret_cast<const char*>(next_), *length);
         next_ += *length;
         return result;
     }
 
     std::optional<PropertyListValue> decode(int depth) {
         if (depth > maximumNestingDepth || !take(1)) return std::nullopt;
-        const unsigned char tag = *next_++;
-        switch (tag) {
-            case 'F': return PropertyListValue(false);
-            case 'T': return PropertyListValue(true);
-            case 'I': {
-                auto bits = unsignedValue(8);
-                if (!bits) return std::nullopt;
-                return PropertyListValue(static_cast<std::int64_t>(*bits));
-            }
-            case 'D': {
-                auto bits = unsignedValue(8);
-                if (!bits) return std::nullopt;
-                return PropertyListValue(std::bit_cast<double>(*bits));
-            }
-            case 'S': {
-                auto value = text();
-                if (!value) return std::nullopt;
-                return PropertyListValue(std::move(*value));
-            }
-            case 'A': return array(depth);
-            case 'M': return dictionary(depth);
-            default: return std::nullopt;
+        if (*next_ == 'A') {
+            ++next_;
+            return array(depth);
         }
+        if (*next_ == 'M') {
+            ++next_;
+            return dictionary(depth);
+        }
+        auto value = scalar();
+        if (!value) return std::nullopt;
+        return std::visit(
+            [](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string_view>)
+                    return PropertyListValue(std::string(v));
+                else
+                    return PropertyListValue(v);
+            },
+            *value);
     }
 
     std::optional<PropertyListValue> array(int depth) {
@@ -137,7 +175,7 @@ private:
             if (!key) return std::nullopt;
             auto element = decode(depth + 1);
             if (!element) return std::nullopt;
-            dictionary.insert_or_assign(std::move(*key), std::move(*element));
+            dictionary.insert_or_assign(std::string(*key), std::move(*element));
         }
         return PropertyListValue(std::move(dictionary));
     }
@@ -156,6 +194,18 @@ std::string StoredValue::encode(const PropertyListValue& value) {
 
 std::optional<PropertyListValue> StoredValue::decode(const unsigned char* data, std::size_t size) {
     return Decoder(data, size).decodeWhole();
+}
+
+bool StoredValue::decodeScalars(const unsigned char* data, std::size_t size, std::span<Scalar> out) {
+    Decoder decoder(data, size);
+    const auto count = decoder.arrayCount();
+    if (!count || *count != out.size()) return false;
+    for (Scalar& value : out) {
+        auto next = decoder.scalar();
+        if (!next) return false;
+        value = *next;
+    }
+    return decoder.atEnd();
 }
 
 }  // namespace foundation

@@ -4,8 +4,12 @@
 #include "platform/foundation/PropertyListValue.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 
 namespace foundation {
 
@@ -19,6 +23,13 @@ public:
     // The value `size` bytes at `data` hold; none unless they are exactly one value in the stored
     // form, nested at most 200 levels deep.
     static std::optional<PropertyListValue> decode(const unsigned char* data, std::size_t size);
+
+    // A value that is neither an array nor a dictionary; a text points into the bytes read.
+    using Scalar = std::variant<bool, std::int64_t, double, std::string_view>;
+    // Reads a record kept as an array of scalars without making a value of it: true when the
+    // bytes are exactly one array of `out.size()` values, none an array or a dictionary, which
+    // then are in `out` in order.
+    static bool decodeScalars(const unsigned char* data, std::size_t size, std::span<Scalar> out);
 };
 
 }  // namespace foundation

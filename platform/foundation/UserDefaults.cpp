@@ -228,6 +228,11 @@ PropertyListValue::Dictionary UserDefaults::objectsInRange(const std::string& fr
     return store_->range(from, to);
 }
 
+void UserDefaults::visitStoredRange(const std::string& from, const std::string& to, const StoredBytes& visit) const {
+    Store::Access access(*store_);
+    store_->visitRange(from, to, visit);
+}
+
 // ---- Transactions.
 
 namespace {
@@ -237,10 +242,15 @@ class StoreTransaction : public UserDefaults::Transaction {
 public:
     using Write = std::function<bool(const std::string&, const PropertyListValue*)>;
     using Read = std::function<std::optional<PropertyListValue>(const std::string&)>;
-    StoreTransaction(Write write, Read read) : write_(std::move(write)), read_(std::move(read)) {}
+    using RemoveRange = std::function<bool(const std::string&, const std::string&)>;
+    StoreTransaction(Write write, Read read, RemoveRange removeRange)
+        : write_(std::move(write)), read_(std::move(read)), removeRange_(std::move(removeRange)) {}
 
     bool set(const std::string& key, const PropertyListValue& value) override { return record(write_(key, &value)); }
     bool removeObject(const std::string& key) override { return record(write_(key, nullptr)); }
+    bool removeObjectsInRange(const std::string& from, const std::string& to) override {
+        return record(removeRange_(from, to));
+    }
     std::optional<PropertyListValue> object(const std::string& key) const override { return read_(key); }
     bool failed() const { return failed_; }
 
@@ -251,6 +261,7 @@ private:
     }
     Write write_;
     Read read_;
+    RemoveRange removeRange_;
     bool failed_ = false;
 };
 
@@ -269,7 +280,8 @@ bool UserDefaults::performTransaction(const std::function<bool(Transaction&)>& b
         [&store](const std::string& key) {
             if (auto stored = store.read(key)) return stored;
             return registeredValue(key);
-        });
+        },
+        [&store](const std::string& from, const std::string& to) { return store.removeRange(from, to); });
     bool keep = false;
     try {
         keep = body(transaction) && !transaction.failed();

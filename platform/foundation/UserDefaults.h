@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace foundation {
 
@@ -78,6 +79,9 @@ public:
         virtual ~Transaction() = default;
         virtual bool set(const std::string& key, const PropertyListValue& value) = 0;
         virtual bool removeObject(const std::string& key) = 0;
+        // Removes every stored key from `from` up to (not including) `to`, in the order of their
+        // bytes, at once.
+        virtual bool removeObjectsInRange(const std::string& from, const std::string& to) = 0;
         virtual std::optional<PropertyListValue> object(const std::string& key) const = 0;
     };
     bool performTransaction(const std::function<bool(Transaction&)>& body);
@@ -140,6 +144,10 @@ public:
     // The stored keys from `from` up to (not including) `to`, in the order of their bytes, with
     // their values, read at once (registered defaults are not among them).
     PropertyListValue::Dictionary objectsInRange(const std::string& from, const std::string& to) const;
+    // The same keys, each handed to `visit` with its value's stored bytes (StoredValue's form) as
+    // the store holds them, without making a value of them: for readers of many records.
+    using StoredBytes = std::function<void(std::string_view key, const unsigned char* data, std::size_t size)>;
+    void visitStoredRange(const std::string& from, const std::string& to, const StoredBytes& visit) const;
 
 private:
     // The connection the thread's objects for the directory share.

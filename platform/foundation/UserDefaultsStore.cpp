@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -29,11 +31,15 @@ struct Reset {
     }
 };
 
+std::optional<PropertyListValue> decode(const unsigned char* data, std::size_t size) {
+    if (!data || size == 0) return std::nullopt;
+    return StoredValue::decode(data, size);
+}
+
 std::optional<PropertyListValue> decodeColumn(sqlite3_stmt* statement, int column) {
     const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
     const int size = sqlite3_column_bytes(statement, column);
-    if (!data || size <= 0) return std::nullopt;
-    return StoredValue::decode(data, static_cast<std::size_t>(size));
+    return decode(data, static_cast<std::size_t>(std::max(size, 0)));
 }
 
 void bindKey(sqlite3_stmt* statement, const std::string& key) {
@@ -215,33 +221,64 @@ bool UserDefaults::Store::removeValue(const std::string& key) {
     return true;
 }
 
+bool UserDefaults::Store::removeRangeValues(const std::string& from, const std::string& to) {
+    const std::string what = "remove the keys from \"" + from + "\" to \"" + to + "\"";
+    if (batch_.refused()) return refused(what);
+    sqlite3_stmt* statement = prepared(StoreConnection::deleteRange);
+    if (!statement) return unusable(what);
+    Reset reset{statement};
+    bindKey(statement, from);
+    sqlite3_bind_text(statement, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) return failed(rc, what);
+    return true;
+}
+
 PropertyListValue::Dictionary UserDefaults::Store::allValues() {
     return rows(prepared(StoreConnection::selectAll), "read every value");
 }
 
 PropertyListValue::Dictionary UserDefaults::Store::rangeValues(const std::string& from, const std::string& to) {
+    PropertyListValue::Dictionary result;
+    visitRangeRows(from, to, [&result](std::string_view key, const unsigned char* data, std::size_t size) {
+        // Rows come in the keys' order: each goes at the end, without a search.
+        if (auto value = decode(data, size)) result.insert_or_assign(result.end(), std::string(key), std::move(*value));
+    });
+    return result;
+}
+
+void UserDefaults::Store::visitRangeRows(const std::string& from, const std::string& to,
+                                         const UserDefaults::StoredBytes& visit) {
     sqlite3_stmt* statement = prepared(StoreConnection::selectRange);
-    if (!statement) return {};
+    if (!statement) return;
     sqlite3_bind_text(statement, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
-    return rows(statement, "read a range of values");
+    visitRows(statement, "read a range of values", visit);
 }
 
 // The keys and values a prepared query answers, row by row.
 PropertyListValue::Dictionary UserDefaults::Store::rows(sqlite3_stmt* statement, const char* what) {
     PropertyListValue::Dictionary result;
-    if (!statement) return result;
+    visitRows(statement, what, [&result](std::string_view key, const unsigned char* data, std::size_t size) {
+        if (auto value = decode(data, size)) result.insert_or_assign(result.end(), std::string(key), std::move(*value));
+    });
+    return result;
+}
+
+// The keys and the stored bytes of their values a prepared query answers, row by row.
+void UserDefaults::Store::visitRows(sqlite3_stmt* statement, const char* what, const UserDefaults::StoredBytes& visit) {
+    if (!statement) return;
     Reset reset{statement};
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-        // Rows come in the keys' order: each goes at the end, without a search.
-        if (auto value = decodeColumn(statement, 1))
-            result.insert_or_assign(result.end(), std::move(name), std::move(*value));
+        const std::size_t keyBytes = key ? static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)) : 0;
+        const std::string_view name(key ? key : "", keyBytes);
+        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
+        const int size = sqlite3_column_bytes(statement, 1);
+        visit(name, data, static_cast<std::size_t>(std::max(size, 0)));
     }
     if (rc != SQLITE_DONE) failed(rc, what, false);
-    return result;
 }
 
 bool UserDefaults::Store::runStatement(Statement which, const char* what) {

@@ -45,9 +45,14 @@ public:
     std::optional<PropertyListValue> read(const std::string& key) { return settled(readValue(key)); }
     bool write(const std::string& key, const PropertyListValue& value) { return settled(writeValue(key, value)); }
     bool remove(const std::string& key) { return settled(removeValue(key)); }
+    bool removeRange(const std::string& from, const std::string& to) { return settled(removeRangeValues(from, to)); }
     PropertyListValue::Dictionary all() { return settled(allValues()); }
     PropertyListValue::Dictionary range(const std::string& from, const std::string& to) {
         return settled(rangeValues(from, to));
+    }
+    void visitRange(const std::string& from, const std::string& to, const UserDefaults::StoredBytes& visit) {
+        visitRangeRows(from, to, visit);
+        settled(true);
     }
 
     bool usable() const { return connection_.database != nullptr; }
@@ -109,9 +114,12 @@ private:
     std::optional<PropertyListValue> readValue(const std::string& key);
     bool writeValue(const std::string& key, const PropertyListValue& value);
     bool removeValue(const std::string& key);
+    bool removeRangeValues(const std::string& from, const std::string& to);
     PropertyListValue::Dictionary allValues();
     PropertyListValue::Dictionary rangeValues(const std::string& from, const std::string& to);
     PropertyListValue::Dictionary rows(sqlite3_stmt* statement, const char* what);
+    void visitRangeRows(const std::string& from, const std::string& to, const UserDefaults::StoredBytes& visit);
+    void visitRows(sqlite3_stmt* statement, const char* what, const UserDefaults::StoredBytes& visit);
     bool run(Statement which, const char* what) { return settled(runStatement(which, what)); }
     bool runStatement(Statement which, const char* what);
     sqlite3_stmt* prepared(Statement which);

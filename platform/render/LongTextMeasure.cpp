@@ -4,6 +4,7 @@
 #include "platform/render/TextLayoutCache.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace render {
 
@@ -15,6 +16,10 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 // Bytes looked at on each side of a cut, and how far past the aimed length a cut is sought.
 constexpr std::size_t contextBytes = 16;
 constexpr std::size_t searchBytes = 64;
+// The bytes before a place that tell whether the text asks for a cut there, and the share of
+// places that do (one in 2^cutBits).
+constexpr std::size_t cutSignBytes = 8;
+constexpr unsigned cutBits = 5;
 
 // One font throughout, nothing raised or underlined.
 bool oneFont(const uikit::AttributedString& text) {
@@ -44,6 +49,16 @@ bool plainLine(const std::string& plain) {
     return true;
 }
 
+// Whether the bytes just before `cut` ask for a cut there: the same bytes ask wherever they are,
+// so a text that repeats itself, or that gained or lost text before a place (a group opened at
+// its start), is cut alike there, and its pieces are found among those measured.
+bool asksForCut(const std::string& plain, std::size_t cut) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = cut - cutSignBytes; i < cut; ++i)
+        hash = (hash ^ static_cast<unsigned char>(plain[i])) * 16777619u;
+    return (hash * 2654435761u) >> (32 - cutBits) == 0;
+}
+
 }  // namespace
 
 uikit::AttributedString LongTextMeasure::slice(const uikit::AttributedString& text, std::size_t from, std::size_t to) {
@@ -60,18 +75,26 @@ uikit::AttributedString LongTextMeasure::slice(const uikit::AttributedString& te
 
 namespace {
 
-// Whether the characters on either side of the cut are laid out as they are apart.
-bool shapesApart(const uikit::AttributedString& text, const std::string& plain, std::size_t cut) {
+}  // namespace
+
+// Whether the characters on either side of the cut are laid out as they are apart; the answer
+// for the same characters around a cut is kept (mostly a no: such places are tried at every
+// measure of a text, until a cut is found).
+bool LongTextMeasure::shapesApart(const uikit::AttributedString& text, const std::string& plain, std::size_t cut) {
     std::size_t from = cut - std::min(cut, contextBytes);
     while (from < cut && isContinuation(plain[from])) ++from;
     std::size_t to = std::min(plain.size(), cut + contextBytes);
     while (to > cut && to < plain.size() && isContinuation(plain[to])) --to;
-    const long left = TextLayout(LongTextMeasure::slice(text, from, cut)).units().width;
-    const long right = TextLayout(LongTextMeasure::slice(text, cut, to)).units().width;
-    return TextLayout(LongTextMeasure::slice(text, from, to)).units().width == left + right;
+    std::string key = TextLayoutCache::keyOf(slice(text, from, to));
+    key += static_cast<char>(cut - from);
+    if (const auto known = cuts_.find(key); known != cuts_.end()) return known->second;
+    const long left = TextLayout(slice(text, from, cut)).units().width;
+    const long right = TextLayout(slice(text, cut, to)).units().width;
+    const bool apart = TextLayout(slice(text, from, to)).units().width == left + right;
+    if (cuts_.size() >= cutsKept) cuts_.clear();
+    cuts_.emplace(std::move(key), apart);
+    return apart;
 }
-
-}  // namespace
 
 std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::piece(
     const uikit::AttributedString& text, const std::string& plain, std::size_t from) {
@@ -80,15 +103,19 @@ std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::p
         return Piece{layout.units(), layout.ink(), layout.scale()};
     };
     if (plain.size() - from < pieceBytes + searchBytes + contextBytes) return std::pair{plain.size(), measure(plain.size())};
-    for (std::size_t cut = from + pieceBytes; cut < from + pieceBytes + searchBytes; ++cut) {
-        if (!isAscii(plain[cut - 1]) || !isAscii(plain[cut]) || (plain[cut - 1] == '\r' && plain[cut] == '\n'))
-            continue;
-        std::string key = TextLayoutCache::keyOf(LongTextMeasure::slice(text, from, cut));
-        key.append(plain, cut, contextBytes);
-        if (auto known = pieces_.find(key); known != pieces_.end()) return std::pair{cut, known->second};
-        if (!shapesApart(text, plain, cut)) continue;
-        if (pieces_.size() >= piecesKept) pieces_.clear();
-        return std::pair{cut, pieces_.emplace(std::move(key), measure(cut)).first->second};
+    // The places the text asks for a cut at come first, then the others, in order.
+    for (const bool asked : {true, false}) {
+        for (std::size_t cut = from + pieceBytes; cut < from + pieceBytes + searchBytes; ++cut) {
+            if (!isAscii(plain[cut - 1]) || !isAscii(plain[cut]) || (plain[cut - 1] == '\r' && plain[cut] == '\n') ||
+                asksForCut(plain, cut) != asked)
+                continue;
+            std::string key = TextLayoutCache::keyOf(LongTextMeasure::slice(text, from, cut));
+            key.append(plain, cut, contextBytes);
+            if (auto known = pieces_.find(key); known != pieces_.end()) return std::pair{cut, known->second};
+            if (!shapesApart(text, plain, cut)) continue;
+            if (pieces_.size() >= piecesKept) pieces_.clear();
+            return std::pair{cut, pieces_.emplace(std::move(key), measure(cut)).first->second};
+        }
     }
     return std::nullopt;
 }

@@ -25,6 +25,8 @@ public:
     static constexpr std::size_t piecesKept = 1024;
     // The last texts measured are kept whole too: a display measures its text several times.
     static constexpr std::size_t textsKept = 4;
+    // How many answers for places tried as cuts are kept.
+    static constexpr std::size_t cutsKept = 8192;
 
     // The size of `text`; none when it is short, or not all in one font with neither raised nor
     // underlined runs.
@@ -50,9 +52,13 @@ private:
     std::optional<std::pair<std::size_t, Piece>> piece(const uikit::AttributedString& text, const std::string& plain,
                                                        std::size_t from);
 
+    bool shapesApart(const uikit::AttributedString& text, const std::string& plain, std::size_t cut);
+
     // Every piece measured but the last of a text, by its text and attributes and the bytes
     // after its cut.
     std::unordered_map<std::string, Piece> pieces_;
+    // Whether a place lays out alike together and apart, by the text around it and its place.
+    std::unordered_map<std::string, bool> cuts_;
     // Most recently measured last.
     std::vector<std::pair<uikit::AttributedString, Pieces>> texts_;
 };

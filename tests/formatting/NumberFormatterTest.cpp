@@ -3,6 +3,12 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -75,6 +81,37 @@ TEST_F(NumberFormatterTest, FractionDigitsAndGrouping) {
     EXPECT_EQ(formatter.stringFromNumber(1234567.125), "1234567.125");
     formatter.setUsesGroupingSeparator(true);
     EXPECT_EQ(formatter.stringFromNumber(1234567.125), "1,234,567.125");
+}
+
+// Whole numbers, which the formatter may write without ICU, come out exactly as ICU writes them
+// in every kind of locale (other digits, separators, grouping from the fifth digit), with and
+// without grouping, whatever the fraction digits; so do the numbers next to them.
+TEST_F(NumberFormatterTest, WholeNumbersAreWrittenAsIcuWritesThem) {
+    const double numbers[] = {0, -0.0, 1, 7, 10, 42, 99, 100, 999, 999.5, 1000, 9999, 10000, 12345, 999999999,
+                              123456789012345, 999999999999999, 1e15, 1e16, 1e20, -5, -1234, 0.5, 2.5, 1e-7,
+                              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const char* locale : {"en_US", "de_DE", "fr_FR", "es_ES", "pl_PL", "de_CH", "ar_EG", "ar_SA", "fa_IR",
+                               "he_IL", "hi_IN", "mr_IN", "bn_BD", "my_MM", "th_TH", "ur_PK", "zz_ZZ"}) {
+        for (const bool grouping : {true, false}) {
+            for (const int maximum : {0, 3, 8}) {
+                NumberFormatter formatter(locale);
+                formatter.setUsesGroupingSeparator(grouping);
+                formatter.setMaximumFractionDigits(maximum);
+                const auto reference = icu::number::NumberFormatter::withLocale(icu::Locale(locale))
+                                           .grouping(grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+                                           .precision(icu::number::Precision::minMaxFraction(0, maximum))
+                                           .roundingMode(UNUM_ROUND_HALFEVEN);
+                for (const double number : numbers) {
+                    UErrorCode status = U_ZERO_ERROR;
+                    std::string expected;
+                    reference.formatDouble(number, status).toString(status).toUTF8String(expected);
+                    ASSERT_TRUE(U_SUCCESS(status));
+                    EXPECT_EQ(formatter.stringFromNumber(number), expected)
+                        << locale << (grouping ? " grouped" : " ungrouped") << " max " << maximum << ": " << number;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(NumberFormatterTest, ScientificStyleCountsSignificantDigits) {

@@ -177,6 +177,17 @@ TEST_F(CalculatorStackTest, ClearingRemovesTheKeysUpToTheStoredCount) {
     store("02", record(a));
     stack.clearStack();
     EXPECT_EQ(stored(), (Stored{{"count", 0}, {"m2", record(a)}, {"02", record(a)}}));
+
+    // Past the walk, the lines' range goes at once only when it holds nothing but lines up to
+    // the count: a key that is no line key, or a line past the count, stays; a value that is no
+    // line under a line key goes all the same.
+    store("count", 5000);
+    for (const char* key : {"1", "2", "4999", "9999"}) store(key, record(b));
+    store("3", 7);
+    store("1x", record(a));
+    stack.clearStack();
+    EXPECT_EQ(stored(), (Stored{{"count", 0}, {"m2", record(a)}, {"02", record(a)}, {"9999", record(b)},
+                                {"1x", record(a)}}));
 }
 
 TEST_F(CalculatorStackTest, ReloadingTakesTheLinesOtherProcessesStored) {

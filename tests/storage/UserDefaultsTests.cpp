@@ -1,13 +1,18 @@
+#include "platform/foundation/StoredValue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/storage/StorePrinting.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 using foundation::PropertyListValue;
 using foundation::UserDefaults;
@@ -254,6 +259,56 @@ TEST_F(UserDefaultsTest, TheGroupDirectoryComesFromTheEnvironment) {
     EXPECT_EQ(UserDefaults::groupDirectory(), std::filesystem::path("/home/someone/.local/share/ostrelo"));
     setenv("OSTRELO_GROUP_DIR", saved.c_str(), 1);
     if (home) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using foundation::StoredValue;
+using A = PropertyListValue::Array;
+
+// A record read from its stored bytes as scalars is what the whole value reads as, whenever that
+// value is an array of exactly that many scalars, and nothing otherwise.
+TEST(StoredValueScalars, ARecordReadFromItsBytesIsTheValueReadWhole) {
+    const std::int64_t z = 0;
+    const double nan = std::bit_cast<double>(std::uint64_t{0xfff4000000000abc});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a line", StoredValue::encode(A{"", "N", -0.0, std::int64_t{-7}, true, z, std::int64_t{1} << 62})},
+        {"texts and a NaN", StoredValue::encode(A{"sin(", "F", nan, z, false, z, z})},
+        {"six values", StoredValue::encode(A{"", "N", 2.0, z, false, z})},
+        {"eight values", StoredValue::encode(A{"", "N", 2.0, z, false, z, z, z})},
+        {"a nested array", StoredValue::encode(A{"", A{}, 2.0, z, false, z, z})},
+        {"a dictionary inside", StoredValue::encode(A{"", PropertyListValue::Dictionary{}, 2.0, z, false, z, z})},
+        {"a dictionary", StoredValue::encode(PropertyListValue::Dictionary{{"item", ""}})},
+        {"a text", StoredValue::encode("1,N,2.0")},
+        {"nothing", ""},
+    };
+    for (const auto& [what, bytes] : cases) {
+        for (const std::string& stored : {bytes, bytes + "T", bytes.substr(0, bytes.size() / 2)}) {
+            const auto* data = reinterpret_cast<const unsigned char*>(stored.data());
+            const auto whole = StoredValue::decode(data, stored.size());
+            const A* array = whole ? whole->arrayValue() : nullptr;
+            const bool scalars = array && array->size() == 7 &&
+                                 std::none_of(array->begin(), array->end(), [](const PropertyListValue& v) {
+                                     return v.isArray() || v.dictionaryValue() != nullptr;
+                                 });
+            std::array<StoredValue::Scalar, 7> read;
+            ASSERT_EQ(StoredValue::decodeScalars(data, stored.size(), read), scalars)
+                << what << ", " << stored.size() << " bytes";
+            for (std::size_t i = 0; scalars && i < read.size(); ++i) {
+                const PropertyListValue back = std::visit(
+                    [](const auto& v) {
+                        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string_view>)
+                            return PropertyListValue(std::string(v));
+                        else
+                            return PropertyListValue(v);
+                    },
+                    read[i]);
+                EXPECT_EQ(StoredValue::encode(back), StoredValue::encode((*array)[i])) << what << ", value " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
