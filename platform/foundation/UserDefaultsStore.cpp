@@ -36,6 +36,14 @@ std::optional<PropertyListValue> decode(const unsigned char* data, std::size_t s
     return StoredValue::decode(data, size);
 }
 
+// Each row's value, decoded, at the end of `result`: rows come in the keys' order, so each goes
+// there without a search.
+UserDefaults::StoredBytes collectInto(PropertyListValue::Dictionary& result) {
+    return [&result](std::string_view key, const unsigned char* data, std::size_t size) {
+        if (auto value = decode(data, size)) result.insert_or_assign(result.end(), std::string(key), std::move(*value));
+    };
+}
+
 std::optional<PropertyListValue> decodeColumn(sqlite3_stmt* statement, int column) {
     const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
     const int size = sqlite3_column_bytes(statement, column);
@@ -240,10 +248,7 @@ PropertyListValue::Dictionary UserDefaults::Store::allValues() {
 
 PropertyListValue::Dictionary UserDefaults::Store::rangeValues(const std::string& from, const std::string& to) {
     PropertyListValue::Dictionary result;
-    visitRangeRows(from, to, [&result](std::string_view key, const unsigned char* data, std::size_t size) {
-        // Rows come in the keys' order: each goes at the end, without a search.
-        if (auto value = decode(data, size)) result.insert_or_assign(result.end(), std::string(key), std::move(*value));
-    });
+    visitRangeRows(from, to, collectInto(result));
     return result;
 }
 
@@ -259,9 +264,7 @@ void UserDefaults::Store::visitRangeRows(const std::string& from, const std::str
 // The keys and values a prepared query answers, row by row.
 PropertyListValue::Dictionary UserDefaults::Store::rows(sqlite3_stmt* statement, const char* what) {
     PropertyListValue::Dictionary result;
-    visitRows(statement, what, [&result](std::string_view key, const unsigned char* data, std::size_t size) {
-        if (auto value = decode(data, size)) result.insert_or_assign(result.end(), std::string(key), std::move(*value));
-    });
+    visitRows(statement, what, collectInto(result));
     return result;
 }
 

@@ -73,10 +73,6 @@ uikit::AttributedString LongTextMeasure::slice(const uikit::AttributedString& te
     return part;
 }
 
-namespace {
-
-}  // namespace
-
 // Whether the characters on either side of the cut are laid out as they are apart; the answer
 // for the same characters around a cut is kept (mostly a no: such places are tried at every
 // measure of a text, until a cut is found).
