@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/AppDescription.h"
+#include "platform/window/AppDescription.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The keyboard's host field: one character typed through the document proxy into a field that
 // already holds N characters, then laid out (wrapped, its end kept in view), as after each key.
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/TextFieldHost.h"
+#include "platform/hostwindows/TextFieldHost.h"
 
 #include <benchmark/benchmark.h>
 

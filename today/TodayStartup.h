@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/PanelHost.h"
+#include "platform/hostwindows/PanelHost.h"
 
 #include <memory>
 #include <string>

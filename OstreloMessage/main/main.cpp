@@ -1,6 +1,6 @@
 // ostrelo-messages: the messaging extension in its conversation window.
 #include "OstreloMessage/MessagesExtension.h"
-#include "platform/host/ConversationHost.h"
+#include "platform/hostwindows/ConversationHost.h"
 
 int main(int argc, char** argv) {
     // A storyboard without the extension's scenes is a fault of the build: nothing could be shown.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host/AppDescription.h"
-#include "platform/host/LaunchRequest.h"
+#include "platform/window/AppDescription.h"
+#include "platform/handover/LaunchRequest.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Image.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/host/AppDescription.h"
+#include "platform/window/AppDescription.h"
 #include "platform/host/ApplicationDriver.h"
 #include "platform/host/DeviceProfile.h"
-#include "platform/host/LaunchRequest.h"
+#include "platform/handover/LaunchRequest.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/AudioServices.h"
 #include "platform/uikit/ViewController.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/host/AppDescription.h"
+#include "platform/window/AppDescription.h"
 #include "platform/host/ApplicationDriver.h"
 #include "platform/host/DesktopAppearance.h"
-#include "platform/host/LaunchRequest.h"
-#include "platform/host/NativeWindow.h"
+#include "platform/handover/LaunchRequest.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/host/SdlSoundPlayer.h"
-#include "platform/host/SingleInstance.h"
+#include "platform/handover/SingleInstance.h"
 #include "platform/host/TerminationSignals.h"
 
 #include <cstddef>

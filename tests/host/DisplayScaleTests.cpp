@@ -1,4 +1,4 @@
-#include "platform/host/DisplayScale.h"
+#include "platform/x11/DisplayScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/GroupPasteboardStorage.h"
-#include "platform/host/TranscriptFile.h"
+#include "platform/hostwindows/TranscriptFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

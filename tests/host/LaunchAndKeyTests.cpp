@@ -1,8 +1,8 @@
 #include "platform/uikit/HidUsage.h"
-#include "platform/host/ComposeFiles.h"
-#include "platform/host/KeyboardInput.h"
-#include "platform/host/LaunchRequest.h"
-#include "platform/host/X11Keyboard.h"
+#include "platform/x11/ComposeFiles.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/handover/LaunchRequest.h"
+#include "platform/x11/X11Keyboard.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

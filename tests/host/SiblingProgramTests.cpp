@@ -1,6 +1,6 @@
 // Programs started beside or instead of this one: with the signals as a fresh program has them,
 // and a start that cannot be carried out said so.
-#include "platform/host/SiblingProgram.h"
+#include "platform/handover/SiblingProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

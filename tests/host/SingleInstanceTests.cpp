@@ -1,6 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/FileDescriptor.h"
-#include "platform/host/SingleInstance.h"
+#include "platform/handover/SingleInstance.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // window shows and owns or asks for the clipboard, on a thread of its own while the window's
 // loop runs.
 #include "platform/foundation/RunLoop.h"
-#include "platform/host/DisplayScale.h"
-#include "platform/host/PanelHost.h"
+#include "platform/x11/DisplayScale.h"
+#include "platform/hostwindows/PanelHost.h"
 #include "platform/host/WindowHost.h"
-#include "platform/host/X11Clipboard.h"
-#include "platform/host/X11Window.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Window.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Pasteboard.h"
 #include "tests/support/TestEnvironment.h"

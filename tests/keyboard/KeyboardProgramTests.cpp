@@ -8,7 +8,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/TextFieldHost.h"
+#include "platform/hostwindows/TextFieldHost.h"
 #include "platform/uikit/Storyboard.h"
 #include "screens/KeyHandler.h"
 #include "tests/support/AppProcess.h"

@@ -4,7 +4,7 @@
 #include "engine/SharedSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/PanelHost.h"
+#include "platform/hostwindows/PanelHost.h"
 #include "platform/uikit/Storyboard.h"
 #include "screens/ScreenControls.h"
 #include "tests/support/AppProcess.h"

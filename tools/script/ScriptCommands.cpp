@@ -6,7 +6,7 @@
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/KeyboardInput.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/PopoverPresentationController.h"

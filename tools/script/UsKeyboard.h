@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/KeyboardInput.h"
+#include "platform/window/KeyboardInput.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "keyboard/KeyboardViewController.h"
 #include "platform/foundation/Locale.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/TextFieldHost.h"
+#include "platform/hostwindows/TextFieldHost.h"
 #include "platform/uikit/Storyboard.h"
 #include "ui/CalculatorButton.h"
 #include "ui/CalculatorView.h"

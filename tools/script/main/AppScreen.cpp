@@ -6,7 +6,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UrlSession.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/LaunchRequest.h"
+#include "platform/handover/LaunchRequest.h"
 #include "platform/uikit/Storyboard.h"
 #include "screens/AppIdentity.h"
 #include "tools/script/ScriptSession.h"

@@ -2,7 +2,7 @@
 
 #include "keyboard/KeyboardViewController.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/TextFieldHost.h"
+#include "platform/hostwindows/TextFieldHost.h"
 #include "platform/uikit/LayoutConstraint.h"
 #include "tools/script/ScriptSession.h"
 #include "tools/script/ScriptText.h"

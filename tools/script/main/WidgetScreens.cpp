@@ -2,7 +2,7 @@
 
 #include "engine/ExchangeRateFeed.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/PanelHost.h"
+#include "platform/hostwindows/PanelHost.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/LayoutConstraint.h"
