@@ -1,19 +1,8 @@
 // The five programs as a user starts them: their command lines, and the group directory each one
 // checks before it touches a file in it.
-#include "engine/Calculator.h"
-#include "platform/foundation/UserActivity.h"
-#include "tests/support/AppProcess.h"
-#include "tests/support/ClipboardPeer.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/support/XServer.h"
+#include "tests/reliability/ProgramStart.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <cairo.h>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -25,30 +14,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <set>
 #include <thread>
 
-using testsupport::AppProcess;
-using testsupport::ClipboardPeer;
-using testsupport::contentOf;
+using namespace programstart;
 
 namespace {
-
-struct Program {
-    const char* path;
-    std::string name;
-};
-const Program programs[] = {{OSTRELO_PROGRAM, "ostrelo"},
-                            {SETTINGS_PROGRAM, "ostrelo-settings"},
-                            {MESSAGES_PROGRAM, "ostrelo-messages"},
-                            {WIDGET_PROGRAM, "ostrelo-widget"},
-                            {KEYBOARD_PROGRAM, "ostrelo-keyboard"}};
 
 // Another user's id (nobody's) when the test may act as another user (it runs as root).
 std::optional<uid_t> otherUser() {
@@ -76,44 +51,6 @@ pid_t serveAs(uid_t user, const std::string& path, int ready, const int done[2])
             for (ssize_t n; (n = recv(connection, &c, 1, MSG_DONTWAIT)) > 0;) ++received;
     _exit(std::min(received, 100));
 }
-
-class ProgramStartTest : public testsupport::SuiteTest {
-protected:
-    void SetUp() override {
-        SuiteTest::SetUp();
-        group = groupDirectory() / "group";
-        errors = groupDirectory() / "stderr";
-        ASSERT_EQ(mkdir(group.c_str(), 0700), 0);
-    }
-    // A start on the group directory, offscreen; its standard error goes to `errors`, or is read
-    // with its standard output.
-    // With a `display`, the start's window is an X11 window on it.
-    std::unique_ptr<AppProcess> start(const char* program, const std::vector<std::string>& arguments,
-                                      bool errorsApart = true, const std::string& display = "",
-                                      const std::map<std::string, std::string>& more = {}) const {
-        std::vector<std::string> shell{"-c", errorsApart ? "exec \"$0\" \"$@\" 2>\"$ERRORS\"" : "exec \"$0\" \"$@\"",
-                                       program};
-        shell.insert(shell.end(), arguments.begin(), arguments.end());
-        std::map<std::string, std::string> environment{
-            {"OSTRELO_GROUP_DIR", group.string()}, {"ERRORS", errors.string()},
-            {"OSTRELO_WINDOW_SYSTEM", display.empty() ? "offscreen" : "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-            {"OSTRELO_RATES_URL", "http://127.0.0.1:9/"}, {"LANG", "en_US.UTF-8"}};
-        if (!display.empty()) environment["DISPLAY"] = display;
-        environment.insert(more.begin(), more.end());
-        return std::make_unique<AppProcess>("/bin/sh", shell, environment);
-    }
-    struct Ended {
-        std::optional<int> status;
-        std::string output, error;
-    };
-    Ended run(const char* program, const std::vector<std::string>& arguments, const std::string& display = "") const {
-        auto process = start(program, arguments, true, display);
-        Ended ended{process->waitForExit(), {}, {}};
-        process->waitForLine("\x01");  // reads to the end
-        return {ended.status, process->text(), contentOf(errors)};
-    }
-    std::filesystem::path group, errors;
-};
 
 // Every usage names the window's scale variable, and the app's its quick actions; "-h" is
 // "--help"; another quick action or URL is as wrong as an unknown option (the app is not
@@ -143,32 +80,6 @@ TEST_F(ProgramStartTest, HelpPrintsTheUsageOnStandardOutputAndAWrongArgumentOnSt
     }
 }
 
-// The windows a program opened on the display (their class is the program's name), from the
-// bottom of the stack up.
-std::vector<Window> windowsOf(Display* display, const std::string& name) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
-        XClassHint hint{};
-        if (!XGetClassHint(display, children[i], &hint)) continue;
-        if (hint.res_name == name) found.push_back(children[i]);
-        XFree(hint.res_name), XFree(hint.res_class);
-    }
-    XFree(children);
-    return found;
-}
-
-// The window a program opened on the display, once it is viewable; 0 when there is none.
-Window viewableWindowOf(Display* display, const std::string& name) {
-    for (const Window window : windowsOf(display, name)) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
-    }
-    return 0;
-}
-
 // The window on top of all others.
 Window topWindow(Display* display) {
     Window root = 0, parent = 0, *children = nullptr, top = 0;
@@ -179,31 +90,6 @@ Window topWindow(Display* display) {
     return top;
 }
 
-// The window of a program once it is viewable with its first frame drawn; 0 when the program
-// ended or took too long.
-Window shownWindowOf(Display* display, AppProcess& process, const std::string& name) {
-    Window window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(AppProcess::ceiling);
-    while ((window = viewableWindowOf(display, name)) == 0 && process.running() && std::chrono::steady_clock::now() < deadline)
-        usleep(1000);
-    return window != 0 && process.waitForLine("first frame") ? window : 0;
-}
-
-// How many colours the window shows (1 for a blank window on the server's black root).
-std::size_t coloursShown(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
-    std::set<unsigned long> colours;
-    for (int y = 0; y < image->height; y += 3)
-        for (int x = 0; x < image->width; x += 3) colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return colours.size();
-}
-
-// Each program on a display of the test's own: its window appears with its first frame drawn,
 // never blank, and a terminating signal ends it.
 TEST_F(ProgramStartTest, EachProgramMapsItsWindowWithItsFirstFrameOnTheDisplay) {
     if (!testsupport::XServer::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
@@ -492,284 +378,6 @@ TEST_F(ProgramStartTest, AFolderLeftByAKilledFirstStartIsRemovedByTheNextStart) 
     app->kill(SIGTERM);
     running->kill(SIGKILL);
     EXPECT_TRUE(running->waitForExit());
-}
-
-bool eventually(const std::function<bool()>& done) {
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         std::chrono::steady_clock::now() < deadline; usleep(1000))
-        if (done()) return true;
-    return false;
-}
-
-// Keys pressed and released in a window, as the server delivers them (with the keyboard's state:
-// its layout group); `time` is the last event's.
-void sendKeys(Display* display, Window window, const std::vector<KeySym>& keys, Time& time, unsigned held = 0) {
-    XkbStateRec keyboard{};
-    XkbGetState(display, XkbUseCoreKbd, &keyboard);
-    const unsigned state = XkbStateFieldFromRec(&keyboard) | held;
-    for (const KeySym keysym : keys)
-        for (const int type : {KeyPress, KeyRelease}) {
-            XEvent event{};
-            event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, 1, 1, 1, 1,
-                          state, XKeysymToKeycode(display, keysym), True};
-            XSendEvent(display, window, False, NoEventMask, &event);
-        }
-    XFlush(display);
-}
-
-// A click of the left button at a point of a window (pixels).
-void click(Display* display, Window window, int x, int y, Time& time) {
-    for (const int type : {ButtonPress, ButtonRelease}) {
-        XEvent event{};
-        event.xbutton = {type, 0, True, display, window, DefaultRootWindow(display), None, ++time, x, y, x, y,
-                         type == ButtonPress ? 0u : unsigned(Button1Mask), Button1, True};
-        XSendEvent(display, window, False, NoEventMask, &event);
-    }
-    XFlush(display);
-}
-
-// The app on a display of the test's own, with other programs that use the clipboard.
-class ClipboardTest : public ProgramStartTest {
-protected:
-    void SetUp() override {
-        ProgramStartTest::SetUp();
-        if (!testsupport::XServer::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
-        server = std::make_unique<testsupport::XServer>();
-        ASSERT_FALSE(server->display().empty()) << server->failure();
-        display = XOpenDisplay(server->display().c_str());
-        ASSERT_NE(display, nullptr);
-        app = start(OSTRELO_PROGRAM, {}, false, server->display());
-        window = shownWindowOf(display, *app, "ostrelo");
-        ASSERT_NE(window, 0u) << app->text();
-    }
-    void TearDown() override {
-        app.reset();
-        if (display != nullptr) XCloseDisplay(display);
-        server.reset();
-        ProgramStartTest::TearDown();
-    }
-    void type(const std::vector<KeySym>& keys, unsigned held = 0) { sendKeys(display, window, keys, time, held); }
-    // The pixels the window shows.
-    std::string picture() const { return ClipboardPeer::pictureOf(display, window); }
-    std::unique_ptr<testsupport::ClipboardPeer> copyElsewhere(const std::string& text,
-                                                              ClipboardPeer::Role role = ClipboardPeer::Role::owner) {
-        auto other = std::make_unique<ClipboardPeer>(server->display(), role, text);
-        EXPECT_TRUE(eventually([&] { return other->owning(); }));
-        return other;
-    }
-    // The clipboard's text; "(none)" without one.
-    std::string clipboard() const { return ClipboardPeer::read(server->display()).value_or("(none)"); }
-
-    using Clock = std::chrono::steady_clock;
-    std::unique_ptr<testsupport::XServer> server;
-    Display* display = nullptr;
-    std::unique_ptr<AppProcess> app;
-    Window window = 0;
-    Time time = 0;
-};
-
-// A quick action after another program's copy: the copy lands on the clipboard (the window
-// takes it with the server's time now, not the older time of its last key).
-TEST_F(ClipboardTest, AQuickActionCopiesOverAnotherProgramsCopy) {
-    const std::pair<std::vector<KeySym>, std::string> steps[] = {{{XK_6, XK_KP_Multiply, XK_7}, "copyExpression"},
-                                                                 {{XK_KP_Enter}, "copyResult"}};
-    std::vector<std::string> copied;
-    for (const auto& [keys, action] : steps) {
-        const std::string before = picture();
-        type(keys);
-        ASSERT_TRUE(eventually([&] { return picture() != before; }));
-        auto other = copyElsewhere("other");
-        const Ended ended = run(OSTRELO_PROGRAM, {"--shortcut", action});
-        EXPECT_EQ(ended.status, 0) << ended.error;
-        copied.push_back(clipboard());
-    }
-    EXPECT_EQ(copied, (std::vector<std::string>{"6×7", "42"}));
-}
-
-// A paste reads the leading number of the clipboard's first MiB, and pastes nothing of a number
-// too large to calculate with: the start prints the app's reason, and the app's log names the
-// quick action by its name.
-TEST_F(ClipboardTest, APasteReadsTheFirstMebibyteAndRefusesANumberTooLarge) {
-    auto large = copyElsewhere("12345" + std::string(2 << 20, 'x'));
-    Ended ended = run(OSTRELO_PROGRAM, {"--shortcut", "pasteCalculation"});
-    EXPECT_EQ(ended.status, 0) << ended.error;
-    EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
-    EXPECT_EQ(clipboard(), "12,345");
-    auto huge = copyElsewhere("1e400");
-    ended = run(OSTRELO_PROGRAM, {"--shortcut", "pasteCalculation"});
-    EXPECT_EQ(ended.status, 1);
-    EXPECT_EQ(ended.error, "ostrelo: the running ostrelo did not carry out the request: the number on the clipboard is "
-                           "too large to calculate with\n");
-    EXPECT_TRUE(app->waitForLine("the quick action pasteCalculation was not carried out: the number"));
-    EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
-    EXPECT_EQ(clipboard(), "12,345");
-}
-
-// An owner that hands its text over a byte at a time: the window answers keys meanwhile, the
-// read is given up after its deadline, and the start hears that nothing was pasted (before it
-// would stop waiting itself), and nothing is pasted later.
-TEST_F(ClipboardTest, ASlowClipboardOwnerNeitherHoldsUpTheWindowNorMisleadsTheStart) {
-    auto slow = copyElsewhere("123456789012345678901234567890", ClipboardPeer::Role::slowOwner);
-    const auto started = Clock::now();
-    auto paste = start(OSTRELO_PROGRAM, {"--shortcut", "pasteCalculation"});
-    ASSERT_TRUE(eventually([&] { return slow->asked(); }));
-    const std::string before = picture();
-    type({XK_5});
-    ASSERT_TRUE(eventually([&] { return picture() != before; }));
-    EXPECT_EQ(paste->waitForExit(), 1);
-    EXPECT_TRUE(slow->drewWhileReading()) << "the key was answered only after the read";
-    EXPECT_GT(std::chrono::duration<double>(Clock::now() - started).count(), 1.5);
-    EXPECT_NE(contentOf(errors).find("did not hand its text over within 2 s"), std::string::npos) << contentOf(errors);
-    EXPECT_TRUE(app->waitForLine("did not carry out the request of a later start"));
-    EXPECT_EQ(run(OSTRELO_PROGRAM, {"--shortcut", "copyResult"}).status, 0);
-    EXPECT_EQ(clipboard(), "5");
-}
-
-// On the second group of two layouts, Return and keypad Enter evaluate, Backspace acts as C and
-// Ctrl with the R key (a Cyrillic letter in that group) turns the window.
-TEST_F(ClipboardTest, ReturnKeypadEnterBackspaceAndCtrlRActOnTheSecondLayoutGroup) {
-    ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout us,ru").c_str()), 0);
-    XkbLockGroup(display, XkbUseCoreKbd, 1);
-    type({XK_7, XK_KP_Add, XK_6, XK_Return});
-    ASSERT_TRUE(eventually([&] { return clipboard() == "13"; })) << clipboard();
-    type({XK_9, XK_KP_Add, XK_6, XK_BackSpace, XK_1, XK_KP_Enter});
-    EXPECT_TRUE(eventually([&] { return clipboard() == "10"; })) << clipboard();
-    auto wide = [&] {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, window, &attributes) && attributes.width > attributes.height;
-    };
-    ASSERT_FALSE(wide());
-    type({XK_r}, ControlMask);
-    EXPECT_TRUE(eventually(wide));
-}
-
-// A compose table that is a FIFO, or includes one, is skipped with a line, and the keys go on: a
-// dead key composes with what is left (the locale's table, or the rest of the file).
-TEST_F(ClipboardTest, AComposeTableThatIsAFifoIsSkippedAndTheKeysGoOn) {
-    ASSERT_EQ(std::system(("setxkbmap -display " + server->display() + " -layout de").c_str()), 0);
-    const std::filesystem::path fifo = groupDirectory() / "fifo", including = groupDirectory() / "XCompose";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(including) << "include \"" << fifo.string() << "\"\n<dead_acute> <7> : \"8\"\n";
-    for (const auto& table : {std::pair{fifo, "13"}, {including, "93"}}) {
-        app.reset();
-        app = start(OSTRELO_PROGRAM, {}, false, server->display(), {{"XCOMPOSEFILE", table.first.string()}});
-        ASSERT_NE(window = shownWindowOf(display, *app, "ostrelo"), 0u) << app->text();
-        type({XK_dead_acute, XK_7, XK_7, XK_KP_Add, XK_6, XK_Return});
-        ASSERT_TRUE(eventually([&] { return clipboard() == table.second; })) << table.first;
-        EXPECT_TRUE(app->waitForLine(fifo.string() + " is a FIFO")) << app->text();
-    }
-}
-
-// 2,000 folders left by first starts that ended, swept once the window shows: a key typed as soon
-// as the window shows is drawn within 50 ms (the sweep does not hold it up), and every folder goes.
-TEST_F(ClipboardTest, LeftFirstStartFoldersDoNotDelayAKeyTypedDuringTheirSweep) {
-    const auto shared = groupDirectory() / "stand-ins";
-    std::filesystem::create_directory(shared);
-    for (int i = 0; i < 2000; ++i) {
-        // No process has the id 2147483647.
-        const auto folder = shared / ("ostrelo-first-start-2147483647-" + std::to_string(100000 + i));
-        std::filesystem::create_directory(folder);
-        for (const char* file : {"group.sqlite", "group.sqlite-wal", "group.sqlite-shm"}) std::ofstream(folder / file) << "x";
-    }
-    app.reset();
-    app = start(OSTRELO_PROGRAM, {}, false, server->display(), {{"OSTRELO_STAND_IN_DIR", shared.string()}});
-    ASSERT_TRUE(eventually([&] {
-        window = viewableWindowOf(display, "ostrelo");
-        return window != 0 && coloursShown(display, window) > 1;
-    })) << app->text();
-    const std::string before = picture();
-    const auto typed = Clock::now();
-    type({XK_5});
-    ASSERT_TRUE(eventually([&] { return picture() != before; }));
-    const auto shown = std::chrono::duration<double, std::milli>(Clock::now() - typed).count();
-    std::cout << "the key was drawn after " << shown << " ms\n";
-    EXPECT_LT(shown, 50);
-    EXPECT_TRUE(app->waitForLine("removed 2000 folder(s) in " + shared.string())) << app->text();
-    EXPECT_TRUE(std::filesystem::is_empty(shared));
-}
-
-// A result copied, then the app closed: a clipboard manager keeps it pasteable.
-TEST_F(ClipboardTest, ACopyOutlivesTheAppWithAClipboardManager) {
-    auto manager = copyElsewhere("", ClipboardPeer::Role::manager);
-    type({XK_6, XK_KP_Multiply, XK_7, XK_KP_Enter});
-    // The "=" copies its result.
-    ASSERT_TRUE(eventually([&] { return clipboard() == "42"; }));
-    XEvent close{};
-    close.xclient = {ClientMessage, 0, True, display, window, XInternAtom(display, "WM_PROTOCOLS", False), 32, {}};
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XFlush(display);
-    EXPECT_EQ(app->waitForExit(), 0) << app->text();
-    EXPECT_TRUE(manager->asked());
-    EXPECT_EQ(clipboard(), "42");
-}
-
-// Keys typed steadily, one every 150 ms for 6 s, and then the app killed: its activity, written
-// once the keys pause and at the latest a second after a change while they keep coming, holds every
-// key but the last few (those of the last 2.5 s: the second, and time for a loaded machine).
-TEST_F(ClipboardTest, SteadyTypingLeavesTheActivityAtMostASecondBehind) {
-    std::vector<Clock::time_point> sent;
-    const auto begun = Clock::now();
-    for (int i = 0; i < 40; ++i) {
-        std::this_thread::sleep_until(begun + i * std::chrono::milliseconds(150));
-        type({i % 2 == 0 ? KeySym(XK_1) : KeySym(XK_KP_Add)});
-        sent.push_back(Clock::now());
-    }
-    XSync(display, False);  // the keys reached the window before it goes
-    const auto killed = Clock::now();
-    app->kill(SIGKILL);
-    ASSERT_TRUE(app->waitForExit());
-    // "1#N;+#O;1#N;…": one line a key (none before the first write).
-    const auto activity = foundation::UserActivity::readCurrent(group);
-    const std::string text = activity ? activity->userInfo().at("calculator") : "";
-    const auto held = std::count(text.begin(), text.end(), ';');
-    const auto due = std::count_if(sent.begin(), sent.end(),
-                                   [&](Clock::time_point at) { return at < killed - std::chrono::milliseconds(2500); });
-    const auto lastHeld = held > 0 ? sent[std::min(static_cast<std::size_t>(held), sent.size()) - 1] : begun;
-    std::cout << "the activity holds " << held << " of " << sent.size() << " keys, "
-              << std::chrono::duration<double>(killed - lastHeld).count() << " s behind the kill\n";
-    EXPECT_GE(held, due) << text;
-    EXPECT_LE(held, static_cast<long>(sent.size())) << text;
-}
-
-// Another program holds the store's write lock while 100 keys are typed at once and a quick
-// action follows. Once a key has met the lock the others do not wait for it: the action is
-// answered, and the window holds every key, about as soon as without the lock (100 ms a key
-// would add 10 s). Once the lock is gone the store holds the whole calculation.
-TEST_F(ClipboardTest, KeysAndAQuickActionDoNotWaitForAStoreAnotherProgramHolds) {
-    std::vector<KeySym> keys;
-    std::string typed;
-    for (int i = 0; i < 50; ++i) {
-        keys.insert(keys.end(), {KeySym(XK_1 + i % 9), KeySym(XK_KP_Add)});
-        typed += std::to_string(i % 9 + 1) + "+";
-    }
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    // The seconds until the quick action started after the keys ended, and until a copy of the
-    // expression holds every key.
-    const auto burst = [&](const std::string& expression) {
-        const auto begun = Clock::now();
-        type(keys);
-        auto action = start(OSTRELO_PROGRAM, {"--shortcut", "copyExpression"});
-        const auto asked = Clock::now();
-        EXPECT_EQ(action->waitForExit(), 0) << contentOf(errors);
-        const double answered = seconds(Clock::now() - asked);
-        EXPECT_TRUE(eventually([&] {
-            return run(OSTRELO_PROGRAM, {"--shortcut", "copyExpression"}).status == 0 && clipboard() == expression;
-        })) << clipboard();
-        return std::pair{answered, seconds(Clock::now() - begun)};
-    };
-    const auto free = burst(typed);
-    std::pair<double, double> held;
-    {
-        const auto lock = testsupport::holdStoreLock(group);
-        held = burst(typed + typed);
-    }
-    std::cout << "without the lock: answered in " << free.first << " s, all keys in " << free.second
-              << " s; with it: " << held.first << " s, " << held.second << " s\n";
-    EXPECT_LT(held.first, free.first + 3);
-    EXPECT_LT(held.second, free.second + 3);
-    setenv("OSTRELO_GROUP_DIR", group.c_str(), 1);
-    EXPECT_TRUE(eventually([&] { return ostrelo::Calculator().primaryString() == typed + typed; }));
 }
 
 // Every way a session ends a program runs the close a window close runs: SIGTERM, SIGINT, SIGHUP,
