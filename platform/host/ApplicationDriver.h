@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
-#include "platform/handover/LaunchRequest.h"
 #include "platform/foundation/Lifetime.h"
+#include "platform/handover/LaunchRequest.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/ApplicationDelegate.h"
@@ -10,6 +9,7 @@
 #include "platform/uikit/Press.h"
 #include "platform/uikit/TraitCollection.h"
 #include "platform/uikit/Window.h"
+#include "platform/window/AppDescription.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
+#include "platform/handover/LaunchRequest.h"
 #include "platform/host/ApplicationDriver.h"
 #include "platform/host/DeviceProfile.h"
-#include "platform/handover/LaunchRequest.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/AudioServices.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "platform/window/AppDescription.h"
 
 #include <filesystem>
 #include <memory>

@@ -6,16 +6,16 @@
 #include "platform/foundation/StoreHold.h"
 #include "platform/foundation/UrlSession.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/x11/DisplayScale.h"
-#include "platform/window/OffscreenWindow.h"
 #include "platform/handover/SiblingProgram.h"
 #include "platform/handover/SingleInstance.h"
-#include "platform/x11/WindowIcon.h"
-#include "platform/x11/X11Window.h"
 #include "platform/render/FontSet.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/AudioServices.h"
 #include "platform/uikit/Pasteboard.h"
+#include "platform/window/OffscreenWindow.h"
+#include "platform/x11/DisplayScale.h"
+#include "platform/x11/WindowIcon.h"
+#include "platform/x11/X11Window.h"
 
 #include <cairo.h>
 #include <malloc.h>

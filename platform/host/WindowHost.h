@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
+#include "platform/handover/LaunchRequest.h"
+#include "platform/handover/SingleInstance.h"
 #include "platform/host/ApplicationDriver.h"
 #include "platform/host/DesktopAppearance.h"
-#include "platform/handover/LaunchRequest.h"
-#include "platform/window/NativeWindow.h"
 #include "platform/host/SdlSoundPlayer.h"
-#include "platform/handover/SingleInstance.h"
 #include "platform/host/TerminationSignals.h"
+#include "platform/window/AppDescription.h"
+#include "platform/window/NativeWindow.h"
 
 #include <cstddef>
 #include <cstdint>

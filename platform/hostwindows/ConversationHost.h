@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
 #include "platform/hostwindows/ConversationHostController.h"
+#include "platform/window/AppDescription.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
 #include "platform/hostwindows/PanelHostController.h"
+#include "platform/window/AppDescription.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/hostwindows/TextFieldHostController.h"
+#include "platform/window/AppDescription.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "platform/hostwindows/TranscriptFile.h"
 
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrivateFile.h"
-#include "platform/foundation/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/window/AppDescription.h"
-#include "platform/window/WindowEvent.h"
 #include "platform/render/DamageRegion.h"
 #include "platform/uikit/PasteboardStorage.h"
 #include "platform/uikit/Size.h"
+#include "platform/window/AppDescription.h"
+#include "platform/window/WindowEvent.h"
 
 #include <deque>
 #include <functional>

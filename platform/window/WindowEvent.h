@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/KeyboardInput.h"
 #include "platform/uikit/Point.h"
+#include "platform/window/KeyboardInput.h"
 
 namespace host {
 

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/window/NativeWindow.h"
 #include "platform/render/Image.h"
+#include "platform/window/NativeWindow.h"
 
 namespace host {
 

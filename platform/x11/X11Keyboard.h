@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/x11/KeyComposer.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/x11/KeyComposer.h"
 
 #include <bitset>
 #include <memory>

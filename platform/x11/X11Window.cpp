@@ -1,11 +1,11 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/render/Image.h"
 #include "platform/x11/DisplayScale.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11FrameBuffer.h"
-#include "platform/render/Image.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>

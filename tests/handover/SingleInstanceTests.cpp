@@ -1,5 +1,5 @@
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/handover/SingleInstance.h"
 #include "tests/support/TestEnvironment.h"
 

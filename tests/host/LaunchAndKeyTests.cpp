@@ -1,7 +1,7 @@
-#include "platform/uikit/HidUsage.h"
-#include "platform/x11/ComposeFiles.h"
-#include "platform/window/KeyboardInput.h"
 #include "platform/handover/LaunchRequest.h"
+#include "platform/uikit/HidUsage.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/x11/ComposeFiles.h"
 #include "platform/x11/X11Keyboard.h"
 #include "tests/support/TestEnvironment.h"
 

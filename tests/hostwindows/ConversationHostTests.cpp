@@ -1,7 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/hostwindows/ConversationHost.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/hostwindows/ConversationHost.h"
 #include "platform/hostwindows/HostTextField.h"
 #include "platform/hostwindows/TranscriptFile.h"
 #include "platform/uikit/Application.h"

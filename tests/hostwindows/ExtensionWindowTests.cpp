@@ -1,10 +1,10 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/host/WindowHost.h"
 #include "platform/hostwindows/ConversationHost.h"
-#include "platform/uikit/HidUsage.h"
 #include "platform/hostwindows/PanelHost.h"
 #include "platform/hostwindows/TextFieldHost.h"
-#include "platform/host/WindowHost.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/HidUsage.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/handover/DesktopUrlOpener.h"
+#include "platform/handover/SingleInstance.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/hostwindows/PanelHost.h"
-#include "platform/handover/SingleInstance.h"
 #include "platform/uikit/Button.h"
 #include "tests/support/TestEnvironment.h"
 

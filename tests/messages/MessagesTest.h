@@ -5,8 +5,8 @@
 #include "engine/ExchangeRateFeed.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/hostwindows/ConversationHost.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/hostwindows/ConversationHost.h"
 #include "platform/uikit/Storyboard.h"
 #include "tests/support/TestEnvironment.h"
 

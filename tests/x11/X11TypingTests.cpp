@@ -2,10 +2,10 @@
 // presses and releases keys through XTest, as typing tools do: all of a text's keys at once, so
 // that the server handles a key's release and the next press of it within one millisecond.
 #include "platform/foundation/RunLoop.h"
-#include "platform/hostwindows/TextFieldHost.h"
 #include "platform/host/WindowHost.h"
-#include "platform/x11/X11Window.h"
+#include "platform/hostwindows/TextFieldHost.h"
 #include "platform/uikit/InputViewController.h"
+#include "platform/x11/X11Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServer.h"
 

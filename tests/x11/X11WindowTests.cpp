@@ -3,13 +3,13 @@
 // window shows and owns or asks for the clipboard, on a thread of its own while the window's
 // loop runs.
 #include "platform/foundation/RunLoop.h"
-#include "platform/x11/DisplayScale.h"
-#include "platform/hostwindows/PanelHost.h"
 #include "platform/host/WindowHost.h"
-#include "platform/x11/X11Clipboard.h"
-#include "platform/x11/X11Window.h"
+#include "platform/hostwindows/PanelHost.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Pasteboard.h"
+#include "platform/x11/DisplayScale.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServer.h"
 
