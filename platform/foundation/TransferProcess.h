@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/DownloadLimits.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/TransferReply.h"
-#include "platform/foundation/UrlSession.h"
 
 #include <sys/types.h>
 
@@ -29,7 +29,7 @@ public:
     TransferProcess& operator=(const TransferProcess&) = delete;
 
     // Starts the helper on the URL; false, with the reason, when it cannot be started.
-    bool start(const std::string& url, const UrlSession::Configuration& limits, std::string& error);
+    bool start(const std::string& url, const DownloadLimits& limits, std::string& error);
 
     // The pipe to wait on for more of the answer.
     int descriptor() const { return output_.get(); }
