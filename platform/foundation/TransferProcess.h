@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/DownloadLimits.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/TransferReply.h"
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
@@ -47,7 +46,7 @@ public:
 private:
     std::string url_;
     std::size_t maximumAnswer_ = 0;
-    pid_t pid_ = -1;
+    ChildProcess helper_;
     FileDescriptor output_;
     std::string answer_;
     std::chrono::steady_clock::time_point deadline_;
