@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/foundation/DownloadLimits.h"
 #include "platform/foundation/TransferReply.h"
-#include "platform/foundation/UrlSession.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace fetch {
 // error with no body; the HTTP status is reported, never judged.
 class CurlTransfer {
 public:
-    using Limits = foundation::UrlSession::Configuration;
+    using Limits = foundation::DownloadLimits;
 
     static foundation::TransferReply get(const std::string& url, const Limits& limits);
 };

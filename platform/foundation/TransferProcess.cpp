@@ -1,20 +1,14 @@
 #include "platform/foundation/TransferProcess.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/ChildSignals.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-extern char** environ;
 
 namespace foundation {
 
@@ -25,40 +19,6 @@ constexpr const char* helperName = "ostrelo-fetch";
 constexpr std::size_t answerOverhead = 64 * 1024;
 // How long past its own time-out a helper may take before it is given up.
 constexpr std::chrono::seconds grace{10};
-
-// The helper's exit, as a text for an error message.
-std::string endOf(int status) {
-    if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("was killed by ") + ::strsignal(WTERMSIG(status));
-    return "ended";
-}
-
-pid_t reap(pid_t pid, int& status) {
-    pid_t ended;
-    while ((ended = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    return ended;
-}
-
-// A spawn with the helper's standard output on `output`, its input on /dev/null, no other
-// descriptor of this process, and the signals as a fresh program has them.
-int spawn(pid_t& pid, const std::vector<std::string>& words, int output) {
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    ::posix_spawnattr_init(&attributes);
-    ChildSignals::setOn(attributes);
-    const int result = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
 
 }  // namespace
 
@@ -77,7 +37,7 @@ std::string TransferProcess::helperPath() {
 
 TransferProcess::~TransferProcess() { cancel(); }
 
-bool TransferProcess::start(const std::string& url, const UrlSession::Configuration& limits, std::string& error) {
+bool TransferProcess::start(const std::string& url, const DownloadLimits& limits, std::string& error) {
     const std::string helper = helperPath();
     if (helper.empty() || ::access(helper.c_str(), X_OK) != 0) {
         error = std::string("the download helper ") + helperName + " is missing" +
@@ -93,11 +53,8 @@ bool TransferProcess::start(const std::string& url, const UrlSession::Configurat
     const std::vector<std::string> words{helper, url, std::to_string(limits.connectTimeout.count()),
                                          std::to_string(limits.timeout.count()),
                                          std::to_string(limits.maximumBodySize), std::to_string(::getpid())};
-    if (const int failed = spawn(pid_, words, writing.get()); failed != 0) {
-        pid_ = -1;
-        error = helper + ": " + std::strerror(failed);
-        return false;
-    }
+    // The helper gets none of this process's descriptors but its end of the pipe.
+    if (!helper_.start(words, {.output = writing.get()}, error)) return false;
     ::fcntl(reading.get(), F_SETFL, O_NONBLOCK);
     output_ = std::move(reading);
     url_ = url;
@@ -122,25 +79,18 @@ bool TransferProcess::readAvailable() {
 
 TransferReply TransferProcess::finish() {
     output_.reset();
-    int status = 0;
-    const bool reaped = pid_ > 0 && reap(pid_, status) == pid_;
-    pid_ = -1;
+    const std::optional<int> end = helper_.wait();
     if (auto reply = TransferReply::decoded(answer_)) return std::move(*reply);
     TransferReply failed;
     failed.response.url = url_;
-    failed.error = UrlError{UrlError::Code::other, std::string("the download helper ") +
-                                                       (reaped ? endOf(status) : std::string("was lost")) +
+    failed.error = UrlError{UrlError::Code::other, "the download helper " + ChildProcess::endOf(end) +
                                                        " without an answer"};
     return failed;
 }
 
 void TransferProcess::cancel() {
     output_.reset();
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    reap(pid_, status);
-    pid_ = -1;
+    helper_.kill();
 }
 
 }  // namespace foundation

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/foundation/ChildProcess.h"
+#include "platform/foundation/DownloadLimits.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/TransferReply.h"
-#include "platform/foundation/UrlSession.h"
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
@@ -29,7 +28,7 @@ public:
     TransferProcess& operator=(const TransferProcess&) = delete;
 
     // Starts the helper on the URL; false, with the reason, when it cannot be started.
-    bool start(const std::string& url, const UrlSession::Configuration& limits, std::string& error);
+    bool start(const std::string& url, const DownloadLimits& limits, std::string& error);
 
     // The pipe to wait on for more of the answer.
     int descriptor() const { return output_.get(); }
@@ -47,7 +46,7 @@ public:
 private:
     std::string url_;
     std::size_t maximumAnswer_ = 0;
-    pid_t pid_ = -1;
+    ChildProcess helper_;
     FileDescriptor output_;
     std::string answer_;
     std::chrono::steady_clock::time_point deadline_;

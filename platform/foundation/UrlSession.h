@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/foundation/DownloadLimits.h"
 #include "platform/foundation/UrlError.h"
 #include "platform/foundation/UrlResponse.h"
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,11 +24,7 @@ namespace foundation {
 // is reported, never judged.
 class UrlSession {
 public:
-    struct Configuration {
-        std::chrono::milliseconds connectTimeout{15'000};
-        std::chrono::milliseconds timeout{60'000};  // the whole request, redirects included
-        std::size_t maximumBodySize = 4u << 20;
-    };
+    using Configuration = DownloadLimits;
 
     // data: the body (present, possibly empty, when there is no error); none with an error.
     using Completion = std::function<void(std::optional<std::vector<std::uint8_t>> data,

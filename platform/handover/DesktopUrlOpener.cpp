@@ -1,19 +1,11 @@
 #include "platform/handover/DesktopUrlOpener.h"
 
-#include "platform/foundation/ChildSignals.h"
+#include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/handover/LaunchRequest.h"
 #include "platform/handover/SiblingProgram.h"
 #include "platform/handover/SingleInstance.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstring>
-
-extern char** environ;
 
 namespace host {
 
@@ -54,29 +46,11 @@ bool DesktopUrlOpener::runFallback(const std::string& url, std::string& error) c
     }
     std::vector<std::string> arguments = fallback_;
     arguments.push_back(url);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    foundation::ChildSignals::setOn(attributes);
-    const int spawned = ::posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
-        error = fallback_.front() + ": " + std::strerror(spawned);
-        return false;
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            error = fallback_.front() + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = fallback_.front() + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
-                                                   : std::string(" was killed"));
+    foundation::ChildProcess opener;
+    if (!opener.start(arguments, {.searchPath = true}, error)) return false;
+    const std::optional<int> end = opener.wait();
+    if (foundation::ChildProcess::succeeded(end)) return true;
+    error = fallback_.front() + " " + foundation::ChildProcess::endOf(end);
     return false;
 }
 

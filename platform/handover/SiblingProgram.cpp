@@ -1,10 +1,8 @@
 #include "platform/handover/SiblingProgram.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/ChildSignals.h"
+#include "platform/foundation/ChildProcess.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,48 +72,7 @@ bool SiblingProgram::startBesideOrInstalled(const std::string& name, const std::
 bool SiblingProgram::launch(std::string path, const std::vector<std::string>& arguments, std::string& error) {
     std::vector<std::string> words{std::move(path)};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // An exec that fails writes its errno into the pipe; one that succeeds closes it.
-    int execFailure[2];
-    if (::pipe2(execFailure, O_CLOEXEC) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    // Twice forked: the program is adopted by the system and never left as a zombie here. Between
-    // fork and exec only calls that are safe there.
-    const pid_t child = ::fork();
-    if (child < 0) {
-        error = std::string("fork: ") + std::strerror(errno);
-        ::close(execFailure[0]);
-        ::close(execFailure[1]);
-        return false;
-    }
-    if (child == 0) {
-        ::setsid();
-        foundation::ChildSignals::reset();
-        if (::fork() == 0) {
-            ::execv(argv[0], argv.data());
-            const int failed = errno;
-            (void)!::write(execFailure[1], &failed, sizeof failed);
-        }
-        ::_exit(0);
-    }
-    ::close(execFailure[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int failed = 0;
-    ssize_t n;
-    while ((n = ::read(execFailure[0], &failed, sizeof failed)) < 0 && errno == EINTR) {
-    }
-    ::close(execFailure[0]);
-    if (n == static_cast<ssize_t>(sizeof failed)) {
-        error = words.front() + ": " + std::strerror(failed);
-        return false;
-    }
-    return true;
+    return foundation::ChildProcess::startDetached(words, error);
 }
 
 }  // namespace host

@@ -1,14 +1,22 @@
+#include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RandomSource.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +114,59 @@ TEST(ClockTest, PinnedAndSystemTime) {
     foundation::Clock::replaceSource({});
     auto now = foundation::Clock::now();
     EXPECT_LT(std::abs(duration_cast<seconds>(now - system_clock::now()).count()), 5);
+}
+
+std::string readAll(int descriptor) {
+    std::string text;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    return text;
+}
+
+// A started program has only the descriptors it is given and no signal blocked, though this
+// thread blocks one and holds a descriptor open across exec; its end is told in words, and a
+// start that cannot be made says why.
+TEST(ChildProcessTest, AChildHasOnlyItsOwnDescriptorsAndItsEndIsTold) {
+    using foundation::ChildProcess;
+    int kept[2];
+    ASSERT_EQ(pipe(kept), 0);
+    const std::string probe = "readlink /proc/$$/fd/0; [ -e /proc/$$/fd/" + std::to_string(kept[0]) +
+                              " ] && echo open || echo closed; exit 3";
+    struct Case {
+        std::vector<std::string> words;
+        bool searchPath;
+        std::string outputOrError, end;
+    };
+    const Case cases[] = {
+        {{"/bin/sh", "-c", probe}, false, "/dev/null\nclosed\n", "ended with status 3"},
+        {{"grep", "SigBlk", "/proc/self/status"}, true, "SigBlk:\t0000000000000000\n", "ended with status 0"},
+        {{"sh", "-c", "kill -KILL $$"}, true, "", "was killed by Killed"},
+        {{"grep"}, false, "grep: No such file or directory", "was lost"},
+        {{"/no/such/program"}, true, "/no/such/program: No such file or directory", "was lost"},
+    };
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    for (const Case& c : cases) {
+        int output[2];
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        ChildProcess child;
+        std::string error;
+        const bool started = child.start(c.words, {.searchPath = c.searchPath, .output = output[1]}, error);
+        close(output[1]);
+        const std::string printed = readAll(output[0]);
+        close(output[0]);
+        const auto end = child.wait();
+        EXPECT_EQ(started ? printed : error, c.outputOrError) << c.words.front();
+        EXPECT_EQ(ChildProcess::endOf(end), c.end) << c.words.front();
+        EXPECT_EQ(ChildProcess::succeeded(end), c.end == "ended with status 0") << c.words.front();
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close(kept[0]);
+    close(kept[1]);
 }
 
 }  // namespace
