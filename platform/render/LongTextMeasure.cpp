@@ -1,7 +1,7 @@
 #include "platform/render/LongTextMeasure.h"
 
 #include "platform/foundation/Characters.h"
-#include "platform/render/TextLayoutCache.h"
+#include "platform/render/LayoutKey.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -81,7 +81,7 @@ bool LongTextMeasure::shapesApart(const uikit::AttributedString& text, const std
     while (from < cut && isContinuation(plain[from])) ++from;
     std::size_t to = std::min(plain.size(), cut + contextBytes);
     while (to > cut && to < plain.size() && isContinuation(plain[to])) --to;
-    std::string key = TextLayoutCache::keyOf(slice(text, from, to));
+    std::string key = LayoutKey::of(slice(text, from, to));
     key += static_cast<char>(cut - from);
     if (const auto known = cuts_.find(key); known != cuts_.end()) return known->second;
     const long left = TextLayout(slice(text, from, cut)).units().width;
@@ -105,7 +105,7 @@ std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::p
             if (!isAscii(plain[cut - 1]) || !isAscii(plain[cut]) || (plain[cut - 1] == '\r' && plain[cut] == '\n') ||
                 asksForCut(plain, cut) != asked)
                 continue;
-            std::string key = TextLayoutCache::keyOf(LongTextMeasure::slice(text, from, cut));
+            std::string key = LayoutKey::of(LongTextMeasure::slice(text, from, cut));
             key.append(plain, cut, contextBytes);
             if (auto known = pieces_.find(key); known != pieces_.end()) return std::pair{cut, known->second};
             if (!shapesApart(text, plain, cut)) continue;

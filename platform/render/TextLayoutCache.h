@@ -27,9 +27,6 @@ public:
                                              uikit::TextAlignment alignment, uikit::LineBreakMode mode,
                                              int numberOfLines);
 
-    // A key that holds every attribute of the text that changes its layout.
-    static std::string keyOf(const uikit::AttributedString& text);
-
     // How many of each are kept.
     static constexpr std::size_t sizesKept = 256;
     static constexpr std::size_t layoutsKept = 128;
