@@ -1,5 +1,7 @@
 #pragma once
 
+// Includes point one way: TextLayoutCache -> LongTextMeasure -> TextLayout; both caches -> LayoutKey.
+
 #include "platform/render/TextLayout.h"
 
 #include <cstddef>
@@ -37,9 +39,6 @@ public:
         double scale = 1;
     };
     const Pieces* pieces(const uikit::AttributedString& text);
-
-    // The bytes `from` to `to` of the text, with their attributes.
-    static uikit::AttributedString slice(const uikit::AttributedString& text, std::size_t from, std::size_t to);
 
 private:
     struct Piece {

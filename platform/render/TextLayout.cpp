@@ -3,7 +3,6 @@
 #include "platform/foundation/Characters.h"
 #include "platform/render/FaceChooser.h"
 #include "platform/render/FontSet.h"
-#include "platform/render/LongTextMeasure.h"
 
 #include <pango/pangocairo.h>
 
@@ -226,6 +225,18 @@ TextLayout::TextLayout(const uikit::AttributedString& text, std::vector<Piece> p
     }
 }
 
+uikit::AttributedString TextLayout::slice(const uikit::AttributedString& text, std::size_t from, std::size_t to) {
+    uikit::AttributedString part;
+    std::size_t at = 0;
+    for (const auto& run : text.runs()) {
+        const std::size_t end = at + run.text.size();
+        const std::size_t a = std::max(from, at), b = std::min(to, end);
+        if (a < b) part.append(run.text.substr(a - at, b - a), run.attributes);
+        at = end;
+    }
+    return part;
+}
+
 TextLayout::~TextLayout() {
     if (layout_ != nullptr) g_object_unref(layout_);
 }
@@ -330,7 +341,7 @@ void TextLayout::showPieces(cairo_t* cr) const {
     if (first >= last) return;
     auto layOut = [&] {
         if (shown_ && shownFrom_ == first && shownTo_ == last) return;
-        shown_ = std::make_unique<TextLayout>(LongTextMeasure::slice(text_, pieces_[first].from, pieces_[last - 1].to));
+        shown_ = std::make_unique<TextLayout>(slice(text_, pieces_[first].from, pieces_[last - 1].to));
         shownFrom_ = first;
         shownTo_ = last;
     };

@@ -60,6 +60,8 @@ public:
     // it in order: measured, fitted and drawn from the pieces, laying out only the pieces
     // near a drawing's clip. Its size, ink and picture are those of the whole text laid out.
     TextLayout(const uikit::AttributedString& text, std::vector<Piece> pieces, double scale);
+    // The bytes `from` to `to` of a text, with their attributes (a piece's text).
+    static uikit::AttributedString slice(const uikit::AttributedString& text, std::size_t from, std::size_t to);
 
 private:
     void showPieces(cairo_t* cr) const;
