@@ -107,15 +107,7 @@ std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::p
 std::optional<uikit::Size> LongTextMeasure::size(const uikit::AttributedString& text) {
     const Pieces* found = pieces(text);
     if (found == nullptr) return std::nullopt;
-    long width = 0, ascent = 0, descent = 0;
-    for (const auto& p : found->pieces) {
-        width += p.units.width;
-        ascent = std::max(ascent, p.units.ascent);
-        descent = std::max(descent, p.units.descent);
-    }
-    // As TextLayout::size reckons the whole line.
-    return uikit::Size{static_cast<double>(width) / 1024 * found->scale,
-                       static_cast<double>(ascent + descent) / 1024 * found->scale};
+    return TextLayout::lineOf(found->pieces).points(found->scale);
 }
 
 const LongTextMeasure::Pieces* LongTextMeasure::pieces(const uikit::AttributedString& text) {

@@ -216,13 +216,23 @@ TextLayout::TextLayout(const uikit::AttributedString& text) {
 }
 
 TextLayout::TextLayout(const uikit::AttributedString& text, std::vector<Piece> pieces, double scale)
-    : text_(text), pieces_(std::move(pieces)) {
+    : text_(text), pieces_(std::move(pieces)), whole_(lineOf(pieces_)) {
     scale_ = scale;
-    for (const Piece& p : pieces_) {
-        whole_.width += p.units.width;
-        whole_.ascent = std::max(whole_.ascent, p.units.ascent);
-        whole_.descent = std::max(whole_.descent, p.units.descent);
+}
+
+TextLayout::Units TextLayout::lineOf(const std::vector<Piece>& pieces) {
+    Units line;
+    for (const Piece& p : pieces) {
+        line.width += p.units.width;
+        line.ascent = std::max(line.ascent, p.units.ascent);
+        line.descent = std::max(line.descent, p.units.descent);
     }
+    return line;
+}
+
+uikit::Size TextLayout::Units::points(double scale) const {
+    return {static_cast<double>(width) / PANGO_SCALE * scale,
+            static_cast<double>(ascent + descent) / PANGO_SCALE * scale};
 }
 
 uikit::AttributedString TextLayout::slice(const uikit::AttributedString& text, std::size_t from, std::size_t to) {
@@ -242,9 +252,7 @@ TextLayout::~TextLayout() {
 }
 
 uikit::Size TextLayout::size() const {
-    if (layout_ == nullptr)
-        return {static_cast<double>(whole_.width) / PANGO_SCALE * scale_,
-                static_cast<double>(whole_.ascent + whole_.descent) / PANGO_SCALE * scale_};
+    if (layout_ == nullptr) return whole_.points(scale_);
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout_, &ink, &logical);
     return {static_cast<double>(logical.width) / PANGO_SCALE * scale_,

@@ -2,6 +2,10 @@
 
 #include "platform/render/LayoutKey.h"
 
+#include <pango/pango.h>
+
+#include <algorithm>
+
 namespace render {
 
 template <typename Value>
@@ -50,10 +54,8 @@ std::shared_ptr<const TextLayout> TextLayoutCache::fitted(const uikit::Attribute
     if (long_ && numberOfLines == 1 && alignment != uikit::TextAlignment::center)
         pieces = longTexts_.pieces(text);
     if (pieces != nullptr) {
-        long width = 0;
-        for (const auto& p : pieces->pieces) width += p.units.width;
-        const int room_ = static_cast<int>(room.width / pieces->scale * 1024);
-        if (mode == uikit::LineBreakByClipping || width <= std::max(room_, 1))
+        const int room_ = static_cast<int>(room.width / pieces->scale * PANGO_SCALE);
+        if (mode == uikit::LineBreakByClipping || TextLayout::lineOf(pieces->pieces).width <= std::max(room_, 1))
             layout = std::make_shared<TextLayout>(text, pieces->pieces, pieces->scale);
     }
     if (!layout) layout = std::make_shared<TextLayout>(text);
