@@ -112,7 +112,7 @@ std::optional<uikit::Size> LongTextMeasure::size(const uikit::AttributedString& 
 
 const LongTextMeasure::Pieces* LongTextMeasure::pieces(const uikit::AttributedString& text) {
     const std::string plain = text.string();
-    if (plain.size() < shortest) return nullptr;
+    if (plain.size() < longTextBytes) return nullptr;
     for (const auto& [known, kept] : texts_)
         if (known == text) return &kept;
     if (!oneFont(text) || !plainLine(plain)) return nullptr;

@@ -19,8 +19,8 @@ namespace render {
 // so that the sum is the size TextLayout gives the whole text. Main thread only.
 class LongTextMeasure {
 public:
-    // Texts shorter than this (in bytes) are laid out whole.
-    static constexpr std::size_t shortest = 1024;
+    // Texts of fewer bytes than this are laid out whole.
+    static constexpr std::size_t longTextBytes = 1024;
     // The length a piece aims at, and how many pieces are kept (every piece but a text's last,
     // which changes with each key; all are forgotten when more are due).
     static constexpr std::size_t pieceBytes = 256;

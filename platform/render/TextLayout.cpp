@@ -80,7 +80,7 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint e
 constexpr double referenceSize = 48;
 
 // A line of this many glyphs or more is drawn near the target's clip only.
-constexpr int longLine = 1024;
+constexpr int longLineGlyphs = 1024;
 
 // A run of a line narrowed, for the time of a drawing, to the glyphs near the clip: an empty
 // glyph as wide as those it stands for takes the place of the glyphs on either side, so that
@@ -136,7 +136,7 @@ void showLayout(cairo_t* cr, PangoLayout* layout) {
         glyphCount += run->glyphs->num_glyphs;
         leftToRight = leftToRight && run->item->analysis.level % 2 == 0;
     }
-    if (glyphCount < longLine || !leftToRight || pango_layout_is_ellipsized(layout) ||
+    if (glyphCount < longLineGlyphs || !leftToRight || pango_layout_is_ellipsized(layout) ||
         cairo_surface_has_show_text_glyphs(cairo_get_target(cr))) {
         pango_cairo_show_layout(cr, layout);
         return;

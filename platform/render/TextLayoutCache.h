@@ -30,7 +30,7 @@ public:
     // How many of each are kept.
     static constexpr std::size_t sizesKept = 256;
     static constexpr std::size_t layoutsKept = 128;
-    // Layouts of long texts (LongTextMeasure::shortest bytes or more), each as big as its text,
+    // Layouts of long texts (LongTextMeasure::longTextBytes or more), each as big as its text,
     // are kept apart and fewer.
     static constexpr std::size_t longLayoutsKept = 4;
 
