@@ -110,12 +110,19 @@ std::optional<uikit::Size> LongTextMeasure::size(const uikit::AttributedString& 
     return TextLayout::lineOf(found->pieces).points(found->scale);
 }
 
+bool LongTextMeasure::isLong(const uikit::AttributedString& text) {
+    std::size_t bytes = 0;
+    for (const auto& run : text.runs()) bytes += run.text.size();
+    return bytes >= longTextBytes;
+}
+
 const LongTextMeasure::Pieces* LongTextMeasure::pieces(const uikit::AttributedString& text) {
-    const std::string plain = text.string();
-    if (plain.size() < longTextBytes) return nullptr;
+    if (!isLong(text)) return nullptr;
     for (const auto& [known, kept] : texts_)
         if (known == text) return &kept;
-    if (!oneFont(text) || !plainLine(plain)) return nullptr;
+    if (!oneFont(text)) return nullptr;
+    const std::string plain = text.string();
+    if (!plainLine(plain)) return nullptr;
     Pieces all;
     double scale = 0;
     for (std::size_t from = 0; from < plain.size();) {

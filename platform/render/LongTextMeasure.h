@@ -30,6 +30,9 @@ public:
     // How many answers for places tried as cuts are kept.
     static constexpr std::size_t cutsKept = 8192;
 
+    // Whether the text has longTextBytes or more.
+    static bool isLong(const uikit::AttributedString& text);
+
     // The size of `text`; none when it is short, or not all in one font with neither raised nor
     // underlined runs.
     std::optional<uikit::Size> size(const uikit::AttributedString& text);

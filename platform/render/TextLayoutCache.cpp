@@ -44,7 +44,7 @@ std::shared_ptr<const TextLayout> TextLayoutCache::fitted(const uikit::Attribute
                                                           uikit::TextAlignment alignment, uikit::LineBreakMode mode,
                                                           int numberOfLines) {
     std::string key = LayoutKey::of(text, room, alignment, mode, numberOfLines);
-    const bool long_ = key.size() >= LongTextMeasure::longTextBytes;
+    const bool long_ = LongTextMeasure::isLong(text);
     auto& kept = long_ ? longLayouts_ : layouts_;
     if (const auto* known = kept.find(key)) return *known;
     std::shared_ptr<TextLayout> layout;
