@@ -10,6 +10,7 @@
 #include "screens/CurrencyPickers.h"
 #include "screens/DisplayRefresh.h"
 #include "screens/KeyHandler.h"
+#include "screens/KeyTail.h"
 #include "screens/KeyTitle.h"
 #include "screens/KeypadModes.h"
 #include "screens/PopoverScene.h"
@@ -121,7 +122,7 @@ void MessagesExpandedViewController::relayoutExpandedForSize() {
     // The display as after a key: a loan step that waits keeps its prompt and its title on the
     // "=" key, date mode its "𝑑".
     refreshDisplay();
-    KeyHandler{*this}.tail();
+    KeyTail{*this}.run();
 }
 
 bool MessagesExpandedViewController::compactWidthRegularHeight() {

@@ -9,7 +9,7 @@
 #include "platform/uikit/StoreReviewController.h"
 #include "platform/uikit/Window.h"
 #include "screens/DisplayRefresh.h"
-#include "screens/KeyHandler.h"
+#include "screens/KeyTail.h"
 #include "screens/StoreReload.h"
 
 namespace ostrelo {
@@ -67,7 +67,7 @@ void AppDelegate::applicationDidBecomeActive(uikit::Application&) {
     DisplayRefresh{*screen}.updateDateTitle();
     screen->updateCalculatorLines();
     // A loan prompt or date title of the calculation that another program replaced gives way.
-    if (changed) KeyHandler{*screen}.tail();
+    if (changed) KeyTail{*screen}.run();
     if (shortcutItem) {
         // Nobody waits for the answer of the quick action the app was started with.
         if (auto refusal = screen->performActivityType(shortcutItem->type))

@@ -16,6 +16,7 @@
 #include "screens/CurrencyPickers.h"
 #include "screens/DisplayRefresh.h"
 #include "screens/KeyHandler.h"
+#include "screens/KeyTail.h"
 #include "screens/KeyTitle.h"
 #include "screens/KeypadModes.h"
 #include "screens/ScreenProfiles.h"
@@ -190,7 +191,7 @@ void ViewController::relayoutForSize() {
     // The display as after a key: a loan step that waits keeps its prompt and its title on the
     // "=" key, date mode its "𝑑".
     refreshDisplay();
-    KeyHandler{*this}.tail();
+    KeyTail{*this}.run();
 }
 
 // ---- Popovers -----------------------------------------------------------------------------
@@ -339,14 +340,14 @@ void ViewController::updateUserActivityState(foundation::UserActivity& activity)
 }
 
 // An activity of another type, or one without a calculation text that can be taken, changes
-// nothing. The continued calculation ends with the key handler's tail, so that a loan prompt
+// nothing. The continued calculation ends with the keys' tail (KeyTail), so that a loan prompt
 // of the calculation it replaced does not outlive it.
 void ViewController::restoreUserActivityState(const foundation::UserActivity& activity) {
     const std::optional<std::string> text = HandoffCalculation::acceptedText(activity);
     if (!text) return;
     HandoffCalculation::restore(calculator_, *text);
     updateCalculatorLines();
-    KeyHandler{*this}.tail();
+    KeyTail{*this}.run();
     foundation::Log::info("continued the calculation of an activity");
 }
 

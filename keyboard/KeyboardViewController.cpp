@@ -14,6 +14,7 @@
 #include "screens/CurrencyKeys.h"
 #include "screens/DisplayRefresh.h"
 #include "screens/KeyHandler.h"
+#include "screens/KeyTail.h"
 #include "screens/ScreenProfiles.h"
 #include "screens/ScreenSetUp.h"
 #include "screens/SettingsLoader.h"
@@ -127,7 +128,7 @@ void KeyboardViewController::setupKeyboardViews() {
     controls_.buttonBackSpace->addGestureRecognizer(std::move(recognizer));
     DisplayRefresh{*this}.updateDateTitle();
     refreshKeyTitles();
-    if (changed) KeyHandler{*this}.tail();
+    if (changed) KeyTail{*this}.run();
 }
 
 void KeyboardViewController::loadKeyboardSettings() { SettingsLoader{*this}.loadSettings(); }

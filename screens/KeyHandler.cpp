@@ -7,7 +7,7 @@
 #include "platform/uikit/Pasteboard.h"
 #include "screens/CalculatorScreen.h"
 #include "screens/CurrencyKeys.h"
-#include "screens/DisplayRefresh.h"
+#include "screens/KeyTail.h"
 #include "screens/KeyTitle.h"
 #include "screens/OwnCurrency.h"
 #include "screens/ScreenProfile.h"
@@ -321,47 +321,12 @@ void KeyHandler::enterLoanFormula(const CalculatorLine& rate) {
 
 void KeyHandler::endLoan() { calculator_.endCreditSteps(); }
 
-// Whether the calculation has the shape a waiting loan step expects: the formula up to its
-// open parenthesis (3 lines for the rate, 22 for the months), or that and one number typed.
-bool KeyHandler::loanStepDue(int step) const {
-    const std::int64_t lines = step == 1 ? 3 : 22;
-    const CalculatorLine& line = calculator_.ostreloLine();
-    const std::int64_t count = calculator_.ostrelo().lineCount();
-    return (line.item == "(" && count == lines) || (line.type == "N" && count == lines + 1 && line.number >= 0);
-}
-
-void KeyHandler::tail() {
-    if (guard_.expired()) return;
-    Calculator& c = calculator_;
-    if (c.dateCalculator()) return;
-    const std::int64_t step = c.creditCurrentStep() + 1;
-    // A loan that ends gives the "=" key back its keypad's title: "⇨" on the currency keypad of
-    // an upright phone only, as the keypad itself titles it.
-    const std::string keypadTitle = DisplayRefresh{screen_}.layoutEqualTitle();
-    if (step != c.creditNextStep()) {
-        const std::string shown = KeyTitle::shown(links_.equalKey);
-        if (shown == "𝑚" || shown == "𝑖") setEqualTitle(keypadTitle);
-        endLoan();
-    } else if (step == 1 || step == 2) {
-        if (loanStepDue(static_cast<int>(step))) {
-            setEqualTitle(step == 1 ? "𝑖" : "𝑚");
-        } else {
-            setEqualTitle(keypadTitle);
-            endLoan();
-        }
-    } else {
-        setEqualTitle("=");
-    }
-    // A screen with a second line shows the prompt there: it follows the "=" key's new title.
-    if (links_.secondaryLine != nullptr) screen_.refreshDisplay();
-}
-
 // -------------------------------------------------------------------------------------------
 
 void KeyHandler::finish(Ending ending) {
     if (guard_.expired()) return;
     if (ending == Ending::refresh) screen_.refreshDisplay();
-    if (ending != Ending::none) tail();
+    if (ending != Ending::none) KeyTail{screen_}.run();
 }
 
 void KeyHandler::copyPrimary(bool emptyWhenNone) {

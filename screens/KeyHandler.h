@@ -17,9 +17,9 @@ struct ScreenLinks;
 // (its title, or the text given for a key without a button), the
 // long-press remap of the screen's profile, the screen's own keys (CalculatorScreen::ownKey),
 // one action per text, and the ending: the display refresh and the tail that titles the "=" key
-// for the loan prompts. A loan (annuity) is typed as amount, "%%", rate, "𝑖", months, "𝑚"; the
-// handler feeds the whole payment formula into the calculator. What a screen lacks it skips:
-// keypad layouts without a function key, currency steps without currency keys, sending
+// for the loan prompts (KeyTail). A loan (annuity) is typed as amount, "%%", rate, "𝑖", months,
+// "𝑚"; the handler feeds the whole payment formula into the calculator. What a screen lacks it
+// skips: keypad layouts without a function key, currency steps without currency keys, sending
 // ("✅", "✅✅") without a send key.
 //
 // Every key's writes go to the store in one commit (Calculator::StoreCommit); a key that finds the
@@ -38,11 +38,6 @@ public:
     // A key's text acted on as `handle` does after the click and the long-press remap: its
     // action and its ending (a hardware key runs its on-screen twin this way).
     void act(const std::string& text);
-    // The end of every key but the date key: while a loan step waits the "=" key shows its
-    // prompt title ("𝑖" for the rate, "𝑚" for the months); any other shape of the calculation
-    // ends the loan. Then a screen with a second line refreshes its display. Nothing happens
-    // in date mode.
-    void tail();
 
 private:
     enum class Ending { refresh, tail, none };
@@ -68,7 +63,6 @@ private:
     Ending loanStep();
     void enterLoanFormula(const CalculatorLine& rate);
     void endLoan();
-    bool loanStepDue(int step) const;
     void finish(Ending ending);
     void copyPrimary(bool emptyWhenNone);
     void setEqualTitle(const std::string& title);

@@ -3,7 +3,7 @@
 #include "engine/Calculator.h"
 #include "screens/CalculatorScreen.h"
 #include "screens/DisplayRefresh.h"
-#include "screens/KeyHandler.h"
+#include "screens/KeyTail.h"
 
 namespace ostrelo {
 
@@ -16,7 +16,7 @@ void StoreReload::showTakenUp() {
     screen_.reloadSettings();
     DisplayRefresh{screen_}.updateDateTitle();
     screen_.refreshDisplay();
-    KeyHandler{screen_}.tail();
+    KeyTail{screen_}.run();
 }
 
 void StoreReload::followRetries() {

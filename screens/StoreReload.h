@@ -6,7 +6,7 @@ class CalculatorScreen;
 
 // What another program stored, taken up by a screen as at its activation: the calculation read
 // again, and whether it differs from the one the screen showed (a loan prompt or a date title
-// of the old calculation must then give way: the key handler's tail).
+// of the old calculation must then give way: the tail, KeyTail).
 class StoreReload {
 public:
     explicit StoreReload(CalculatorScreen& screen) : screen_(screen) {}

@@ -156,7 +156,7 @@ void sweep(const std::vector<std::string>& bases, const std::stop_token& stop) {
 
 bool StoreHold::hold(const std::filesystem::path& directory) {
     std::error_code error;
-    if (std::filesystem::exists(directory / "group.sqlite", error) || error) return false;
+    if (std::filesystem::exists(directory / UserDefaults::storeFileName, error) || error) return false;
     State& s = state();
     std::unique_lock lock(s.mutex);
     if (s.held) return false;

@@ -30,6 +30,8 @@ public:
     // The group directory: $OSTRELO_GROUP_DIR, else $XDG_DATA_HOME/ostrelo,
     // else ~/.local/share/ostrelo.
     static std::filesystem::path groupDirectory();
+    // The store's file in a group directory.
+    static constexpr const char* storeFileName = "group.sqlite";
 
     // Opens the suite of the group directory. Never fails: when the store cannot
     // be opened the suite still answers reads with defaults and reports writes as failed.

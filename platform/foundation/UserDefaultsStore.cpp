@@ -20,8 +20,6 @@ namespace foundation {
 
 namespace {
 
-const char* const storeFileName = "group.sqlite";
-
 // Resets a statement and its bindings at the end of a use.
 struct Reset {
     sqlite3_stmt* statement;

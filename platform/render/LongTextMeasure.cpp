@@ -1,7 +1,7 @@
 #include "platform/render/LongTextMeasure.h"
 
 #include "platform/foundation/Characters.h"
-#include "platform/render/TextLayoutCache.h"
+#include "platform/render/LayoutKey.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -61,18 +61,6 @@ bool asksForCut(const std::string& plain, std::size_t cut) {
 
 }  // namespace
 
-uikit::AttributedString LongTextMeasure::slice(const uikit::AttributedString& text, std::size_t from, std::size_t to) {
-    uikit::AttributedString part;
-    std::size_t at = 0;
-    for (const auto& run : text.runs()) {
-        const std::size_t end = at + run.text.size();
-        const std::size_t a = std::max(from, at), b = std::min(to, end);
-        if (a < b) part.append(run.text.substr(a - at, b - a), run.attributes);
-        at = end;
-    }
-    return part;
-}
-
 // Whether the characters on either side of the cut are laid out as they are apart; the answer
 // for the same characters around a cut is kept (mostly a no: such places are tried at every
 // measure of a text, until a cut is found).
@@ -81,12 +69,12 @@ bool LongTextMeasure::shapesApart(const uikit::AttributedString& text, const std
     while (from < cut && isContinuation(plain[from])) ++from;
     std::size_t to = std::min(plain.size(), cut + contextBytes);
     while (to > cut && to < plain.size() && isContinuation(plain[to])) --to;
-    std::string key = TextLayoutCache::keyOf(slice(text, from, to));
+    std::string key = LayoutKey::of(TextLayout::slice(text, from, to));
     key += static_cast<char>(cut - from);
     if (const auto known = cuts_.find(key); known != cuts_.end()) return known->second;
-    const long left = TextLayout(slice(text, from, cut)).units().width;
-    const long right = TextLayout(slice(text, cut, to)).units().width;
-    const bool apart = TextLayout(slice(text, from, to)).units().width == left + right;
+    const long left = TextLayout(TextLayout::slice(text, from, cut)).units().width;
+    const long right = TextLayout(TextLayout::slice(text, cut, to)).units().width;
+    const bool apart = TextLayout(TextLayout::slice(text, from, to)).units().width == left + right;
     if (cuts_.size() >= cutsKept) cuts_.clear();
     cuts_.emplace(std::move(key), apart);
     return apart;
@@ -95,7 +83,7 @@ bool LongTextMeasure::shapesApart(const uikit::AttributedString& text, const std
 std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::piece(
     const uikit::AttributedString& text, const std::string& plain, std::size_t from) {
     auto measure = [&](std::size_t to) {
-        const TextLayout layout(LongTextMeasure::slice(text, from, to));
+        const TextLayout layout(TextLayout::slice(text, from, to));
         return Piece{layout.units(), layout.ink(), layout.scale()};
     };
     if (plain.size() - from < pieceBytes + searchBytes + contextBytes) return std::pair{plain.size(), measure(plain.size())};
@@ -105,7 +93,7 @@ std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::p
             if (!isAscii(plain[cut - 1]) || !isAscii(plain[cut]) || (plain[cut - 1] == '\r' && plain[cut] == '\n') ||
                 asksForCut(plain, cut) != asked)
                 continue;
-            std::string key = TextLayoutCache::keyOf(LongTextMeasure::slice(text, from, cut));
+            std::string key = LayoutKey::of(TextLayout::slice(text, from, cut));
             key.append(plain, cut, contextBytes);
             if (auto known = pieces_.find(key); known != pieces_.end()) return std::pair{cut, known->second};
             if (!shapesApart(text, plain, cut)) continue;
@@ -119,23 +107,22 @@ std::optional<std::pair<std::size_t, LongTextMeasure::Piece>> LongTextMeasure::p
 std::optional<uikit::Size> LongTextMeasure::size(const uikit::AttributedString& text) {
     const Pieces* found = pieces(text);
     if (found == nullptr) return std::nullopt;
-    long width = 0, ascent = 0, descent = 0;
-    for (const auto& p : found->pieces) {
-        width += p.units.width;
-        ascent = std::max(ascent, p.units.ascent);
-        descent = std::max(descent, p.units.descent);
-    }
-    // As TextLayout::size reckons the whole line.
-    return uikit::Size{static_cast<double>(width) / 1024 * found->scale,
-                       static_cast<double>(ascent + descent) / 1024 * found->scale};
+    return TextLayout::lineOf(found->pieces).points(found->scale);
+}
+
+bool LongTextMeasure::isLong(const uikit::AttributedString& text) {
+    std::size_t bytes = 0;
+    for (const auto& run : text.runs()) bytes += run.text.size();
+    return bytes >= longTextBytes;
 }
 
 const LongTextMeasure::Pieces* LongTextMeasure::pieces(const uikit::AttributedString& text) {
-    const std::string plain = text.string();
-    if (plain.size() < shortest) return nullptr;
+    if (!isLong(text)) return nullptr;
     for (const auto& [known, kept] : texts_)
         if (known == text) return &kept;
-    if (!oneFont(text) || !plainLine(plain)) return nullptr;
+    if (!oneFont(text)) return nullptr;
+    const std::string plain = text.string();
+    if (!plainLine(plain)) return nullptr;
     Pieces all;
     double scale = 0;
     for (std::size_t from = 0; from < plain.size();) {

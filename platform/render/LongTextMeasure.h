@@ -1,5 +1,7 @@
 #pragma once
 
+// Includes point one way: TextLayoutCache -> LongTextMeasure -> TextLayout; both caches -> LayoutKey.
+
 #include "platform/render/TextLayout.h"
 
 #include <cstddef>
@@ -17,8 +19,8 @@ namespace render {
 // so that the sum is the size TextLayout gives the whole text. Main thread only.
 class LongTextMeasure {
 public:
-    // Texts shorter than this (in bytes) are laid out whole.
-    static constexpr std::size_t shortest = 1024;
+    // Texts of fewer bytes than this are laid out whole.
+    static constexpr std::size_t longTextBytes = 1024;
     // The length a piece aims at, and how many pieces are kept (every piece but a text's last,
     // which changes with each key; all are forgotten when more are due).
     static constexpr std::size_t pieceBytes = 256;
@@ -27,6 +29,9 @@ public:
     static constexpr std::size_t textsKept = 4;
     // How many answers for places tried as cuts are kept.
     static constexpr std::size_t cutsKept = 8192;
+
+    // Whether the text has longTextBytes or more.
+    static bool isLong(const uikit::AttributedString& text);
 
     // The size of `text`; none when it is short, or not all in one font with neither raised nor
     // underlined runs.
@@ -37,9 +42,6 @@ public:
         double scale = 1;
     };
     const Pieces* pieces(const uikit::AttributedString& text);
-
-    // The bytes `from` to `to` of the text, with their attributes.
-    static uikit::AttributedString slice(const uikit::AttributedString& text, std::size_t from, std::size_t to);
 
 private:
     struct Piece {

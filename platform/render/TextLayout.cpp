@@ -3,7 +3,6 @@
 #include "platform/foundation/Characters.h"
 #include "platform/render/FaceChooser.h"
 #include "platform/render/FontSet.h"
-#include "platform/render/LongTextMeasure.h"
 
 #include <pango/pangocairo.h>
 
@@ -81,7 +80,7 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint e
 constexpr double referenceSize = 48;
 
 // A line of this many glyphs or more is drawn near the target's clip only.
-constexpr int longLine = 1024;
+constexpr int longLineGlyphs = 1024;
 
 // A run of a line narrowed, for the time of a drawing, to the glyphs near the clip: an empty
 // glyph as wide as those it stands for takes the place of the glyphs on either side, so that
@@ -137,7 +136,7 @@ void showLayout(cairo_t* cr, PangoLayout* layout) {
         glyphCount += run->glyphs->num_glyphs;
         leftToRight = leftToRight && run->item->analysis.level % 2 == 0;
     }
-    if (glyphCount < longLine || !leftToRight || pango_layout_is_ellipsized(layout) ||
+    if (glyphCount < longLineGlyphs || !leftToRight || pango_layout_is_ellipsized(layout) ||
         cairo_surface_has_show_text_glyphs(cairo_get_target(cr))) {
         pango_cairo_show_layout(cr, layout);
         return;
@@ -217,13 +216,35 @@ TextLayout::TextLayout(const uikit::AttributedString& text) {
 }
 
 TextLayout::TextLayout(const uikit::AttributedString& text, std::vector<Piece> pieces, double scale)
-    : text_(text), pieces_(std::move(pieces)) {
+    : text_(text), pieces_(std::move(pieces)), whole_(lineOf(pieces_)) {
     scale_ = scale;
-    for (const Piece& p : pieces_) {
-        whole_.width += p.units.width;
-        whole_.ascent = std::max(whole_.ascent, p.units.ascent);
-        whole_.descent = std::max(whole_.descent, p.units.descent);
+}
+
+TextLayout::Units TextLayout::lineOf(const std::vector<Piece>& pieces) {
+    Units line;
+    for (const Piece& p : pieces) {
+        line.width += p.units.width;
+        line.ascent = std::max(line.ascent, p.units.ascent);
+        line.descent = std::max(line.descent, p.units.descent);
     }
+    return line;
+}
+
+uikit::Size TextLayout::Units::points(double scale) const {
+    return {static_cast<double>(width) / PANGO_SCALE * scale,
+            static_cast<double>(ascent + descent) / PANGO_SCALE * scale};
+}
+
+uikit::AttributedString TextLayout::slice(const uikit::AttributedString& text, std::size_t from, std::size_t to) {
+    uikit::AttributedString part;
+    std::size_t at = 0;
+    for (const auto& run : text.runs()) {
+        const std::size_t end = at + run.text.size();
+        const std::size_t a = std::max(from, at), b = std::min(to, end);
+        if (a < b) part.append(run.text.substr(a - at, b - a), run.attributes);
+        at = end;
+    }
+    return part;
 }
 
 TextLayout::~TextLayout() {
@@ -231,9 +252,7 @@ TextLayout::~TextLayout() {
 }
 
 uikit::Size TextLayout::size() const {
-    if (layout_ == nullptr)
-        return {static_cast<double>(whole_.width) / PANGO_SCALE * scale_,
-                static_cast<double>(whole_.ascent + whole_.descent) / PANGO_SCALE * scale_};
+    if (layout_ == nullptr) return whole_.points(scale_);
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout_, &ink, &logical);
     return {static_cast<double>(logical.width) / PANGO_SCALE * scale_,
@@ -330,7 +349,7 @@ void TextLayout::showPieces(cairo_t* cr) const {
     if (first >= last) return;
     auto layOut = [&] {
         if (shown_ && shownFrom_ == first && shownTo_ == last) return;
-        shown_ = std::make_unique<TextLayout>(LongTextMeasure::slice(text_, pieces_[first].from, pieces_[last - 1].to));
+        shown_ = std::make_unique<TextLayout>(slice(text_, pieces_[first].from, pieces_[last - 1].to));
         shownFrom_ = first;
         shownTo_ = last;
     };

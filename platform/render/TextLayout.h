@@ -30,6 +30,8 @@ public:
         long width = 0;
         long ascent = 0;
         long descent = 0;
+        // In points at `scale`, as size() reckons them.
+        uikit::Size points(double scale) const;
     };
     Units units() const;
     double scale() const { return scale_; }
@@ -56,10 +58,14 @@ public:
         Units units;
         Ink ink;
     };
+    // The extents of the line `pieces` make: their widths added, the most above and below.
+    static Units lineOf(const std::vector<Piece>& pieces);
     // A long single line read left to right, one font throughout, made of `pieces` that cover
     // it in order: measured, fitted and drawn from the pieces, laying out only the pieces
     // near a drawing's clip. Its size, ink and picture are those of the whole text laid out.
     TextLayout(const uikit::AttributedString& text, std::vector<Piece> pieces, double scale);
+    // The bytes `from` to `to` of a text, with their attributes (a piece's text).
+    static uikit::AttributedString slice(const uikit::AttributedString& text, std::size_t from, std::size_t to);
 
 private:
     void showPieces(cairo_t* cr) const;

@@ -1,50 +1,12 @@
 #include "platform/render/TextLayoutCache.h"
 
-#include <cstring>
+#include "platform/render/LayoutKey.h"
+
+#include <pango/pango.h>
+
+#include <algorithm>
 
 namespace render {
-
-namespace {
-
-// Keys hold every attribute that changes the layout, numbers by their exact bits.
-template <typename T>
-void put(std::string& key, const T& value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    key.append(bytes, sizeof(T));
-}
-
-void put(std::string& key, const std::string& text) {
-    put(key, text.size());
-    key += text;
-}
-
-void put(std::string& key, const uikit::Color& color) {
-    for (double channel : {color.red, color.green, color.blue, color.alpha}) put(key, channel);
-}
-
-}  // namespace
-
-std::string TextLayoutCache::keyOf(const uikit::AttributedString& text) {
-    std::string key;
-    for (const auto& run : text.runs()) {
-        put(key, run.text);
-        const auto& a = run.attributes;
-        put(key, a.font.has_value());
-        if (a.font) {
-            put(key, a.font->name);
-            put(key, a.font->family);
-            put(key, a.font->weight);
-            put(key, a.font->pointSize);
-        }
-        put(key, a.foregroundColor.has_value());
-        if (a.foregroundColor) put(key, *a.foregroundColor);
-        put(key, a.baselineOffset);
-        put(key, a.underlineStyle.value_or(-1));
-        put(key, a.numbersInWrittenOrder);
-    }
-    return key;
-}
 
 template <typename Value>
 Value* TextLayoutCache::Recent<Value>::find(const std::string& key) {
@@ -73,7 +35,7 @@ TextLayoutCache& TextLayoutCache::shared() {
 uikit::Size TextLayoutCache::size(const uikit::AttributedString& text) {
     // A long text is measured in pieces, kept on their own.
     if (const auto measured = longTexts_.size(text)) return *measured;
-    std::string key = keyOf(text);
+    std::string key = LayoutKey::of(text);
     if (const uikit::Size* known = sizes_.find(key)) return *known;
     return sizes_.add(std::move(key), TextLayout(text).size(), sizesKept);
 }
@@ -81,13 +43,8 @@ uikit::Size TextLayoutCache::size(const uikit::AttributedString& text) {
 std::shared_ptr<const TextLayout> TextLayoutCache::fitted(const uikit::AttributedString& text, uikit::Size room,
                                                           uikit::TextAlignment alignment, uikit::LineBreakMode mode,
                                                           int numberOfLines) {
-    std::string key = keyOf(text);
-    put(key, room.width);
-    put(key, room.height);
-    put(key, alignment);
-    put(key, mode);
-    put(key, numberOfLines);
-    const bool long_ = key.size() >= LongTextMeasure::shortest;
+    std::string key = LayoutKey::of(text, room, alignment, mode, numberOfLines);
+    const bool long_ = LongTextMeasure::isLong(text);
     auto& kept = long_ ? longLayouts_ : layouts_;
     if (const auto* known = kept.find(key)) return *known;
     std::shared_ptr<TextLayout> layout;
@@ -97,10 +54,8 @@ std::shared_ptr<const TextLayout> TextLayoutCache::fitted(const uikit::Attribute
     if (long_ && numberOfLines == 1 && alignment != uikit::TextAlignment::center)
         pieces = longTexts_.pieces(text);
     if (pieces != nullptr) {
-        long width = 0;
-        for (const auto& p : pieces->pieces) width += p.units.width;
-        const int room_ = static_cast<int>(room.width / pieces->scale * 1024);
-        if (mode == uikit::LineBreakByClipping || width <= std::max(room_, 1))
+        const int room_ = static_cast<int>(room.width / pieces->scale * PANGO_SCALE);
+        if (mode == uikit::LineBreakByClipping || TextLayout::lineOf(pieces->pieces).width <= std::max(room_, 1))
             layout = std::make_shared<TextLayout>(text, pieces->pieces, pieces->scale);
     }
     if (!layout) layout = std::make_shared<TextLayout>(text);

@@ -27,13 +27,10 @@ public:
                                              uikit::TextAlignment alignment, uikit::LineBreakMode mode,
                                              int numberOfLines);
 
-    // A key that holds every attribute of the text that changes its layout.
-    static std::string keyOf(const uikit::AttributedString& text);
-
     // How many of each are kept.
     static constexpr std::size_t sizesKept = 256;
     static constexpr std::size_t layoutsKept = 128;
-    // Layouts of long texts (LongTextMeasure::shortest bytes or more), each as big as its text,
+    // Layouts of long texts (LongTextMeasure::longTextBytes or more), each as big as its text,
     // are kept apart and fewer.
     static constexpr std::size_t longLayoutsKept = 4;
 

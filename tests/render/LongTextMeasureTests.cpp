@@ -3,6 +3,7 @@
 // is measured. A long line drawn near the clip only gives the picture of the whole line.
 #include "platform/render/LongTextMeasure.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/TextLayoutCache.h"
 #include "platform/uikit/AttributedString.h"
 #include "platform/uikit/Font.h"
 
@@ -82,6 +83,22 @@ TEST(LongTextMeasure, ShortOrMixedTextsAreLeftToTheWholeLayout) {
     EXPECT_FALSE(measure.size(raised));
     EXPECT_FALSE(measure.size(uikit::AttributedString(repeated("12+\n34+", 8000), in("HelveticaNeue-Thin", 40))));
     EXPECT_FALSE(measure.size(uikit::AttributedString(repeated("12+٣٤+", 8000), in("HelveticaNeue-Thin", 40))));
+}
+
+// A text just short of long keeps its layout among the many kept, however long its attributes
+// make its key: the few long texts laid out since do not push it out.
+TEST(TextLayoutCache, ATextShortOfLongKeepsItsLayoutAmongTheMany) {
+    render::TextLayoutCache cache;
+    const auto fitted = [&](const uikit::AttributedString& text) {
+        return cache.fitted(text, {300, 60}, uikit::TextAlignment::right, uikit::LineBreakByTruncatingHead, 1);
+    };
+    const uikit::AttributedString almost(std::string(render::LongTextMeasure::longTextBytes - 1, '7'),
+                                         in("HelveticaNeue-Thin", 40));
+    const auto first = fitted(almost);
+    for (std::size_t i = 0; i < render::TextLayoutCache::longLayoutsKept; ++i)
+        fitted(uikit::AttributedString(repeated("12+", render::LongTextMeasure::longTextBytes) + std::to_string(i),
+                                       in("HelveticaNeue-Thin", 40)));
+    EXPECT_EQ(fitted(almost).get(), first.get());
 }
 
 }  // namespace
