@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/handover/LaunchRequest.h"
+#include "platform/host/WindowRequests.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Image.h"
 #include "platform/uikit/ApplicationDelegate.h"
@@ -27,7 +28,7 @@ namespace host {
 // go (the headless host: calls and images; the window host: SDL). A root screen that is a
 // HostController hears of the lifecycle after the delegate and may ask for another window size
 // or to close. Main thread only.
-class ApplicationDriver {
+class ApplicationDriver : public WindowRequests {
 public:
     // The screen the window fills.
     struct Display {
@@ -89,8 +90,8 @@ public:
         std::function<void()> close;
     };
     void setWindowHandlers(WindowHandlers handlers) { handlers_ = std::move(handlers); }
-    void requestWindowSize(uikit::Size size);
-    void requestClose();
+    void requestWindowSize(uikit::Size size) override;
+    void requestClose() override;
     bool closeRequested() const { return closeRequested_; }
 
     // Lifecycle: each tells the delegate first, then a host screen at the root, then posts its

@@ -1,7 +1,5 @@
 #include "platform/host/HostController.h"
 
-#include "platform/host/ApplicationDriver.h"
-
 namespace host {
 
 namespace {
@@ -24,8 +22,8 @@ private:
 
 void HostController::loadView() { setView(std::make_unique<HostView>(*this, alive())); }
 
-void HostController::setDriver(ApplicationDriver* driver, std::weak_ptr<void> guard) {
-    driver_ = foundation::WeakLink<ApplicationDriver>(driver, std::move(guard));
+void HostController::setDriver(WindowRequests* driver, std::weak_ptr<void> guard) {
+    driver_ = foundation::WeakLink<WindowRequests>(driver, std::move(guard));
 }
 
 void HostController::requestWindowSize(uikit::Size size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/WeakLink.h"
+#include "platform/host/WindowRequests.h"
 #include "platform/uikit/Size.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
@@ -8,8 +9,6 @@
 #include <memory>
 
 namespace host {
-
-class ApplicationDriver;
 
 // The root of a host window that shows an extension inside views of its own. It hears of the
 // application's lifecycle before the screens' notifications go out, lays its own views out
@@ -31,7 +30,7 @@ public:
     virtual void layoutHostViews() {}
 
     // Set by the driver when the controller becomes a window's root: a link that does not own.
-    void setDriver(ApplicationDriver* driver, std::weak_ptr<void> guard);
+    void setDriver(WindowRequests* driver, std::weak_ptr<void> guard);
 
 protected:
     // Asks the window for another size in points, or to close; without a window nothing happens.
@@ -43,7 +42,7 @@ protected:
     static void hideChild(uikit::ViewController& child);
 
 private:
-    foundation::WeakLink<ApplicationDriver> driver_;
+    foundation::WeakLink<WindowRequests> driver_;
 };
 
 }  // namespace host
