@@ -36,9 +36,6 @@ class Calculator {
     CalculatorStoreKeeper keeper_;
 
 public:
-    // Where pushSymbolLine puts its line.
-    enum class Placement { append, insertFirst };
-
     // The 31 currency codes in alphabetical order ("EUR" is 8, "USD" is 29).
     static const std::vector<std::string>& currencyCodes();
     // The row of the user's own currency, right after the listed codes.
@@ -79,24 +76,19 @@ public:
 
     // Display texts and key states.
     void updatePrimaryString();
-    void updateSecondaryString();
-    void updateEqualButtonState();
     void updateMemoryString();
 
     // Number entry: "0" to "9" and the locale's decimal separator.
     void enterDigit(const std::string& key);
     void enterDecimalSeparator();
     void toggleSign();
-    void appendDigit(const std::string& key);
 
     // Operator entry: "+", "−", "×", "÷".
     void inputOperator(const std::string& op);
-    void pushOperatorLine(const std::string& op);
 
     // Clear keys.
     void clearEntry();
     void clearAll();
-    void popLastLine();
 
     // The names a function line holds ("sin", "cos⁻¹", "㏑", "log", ...), and the value of a
     // constant ("𝜋", "𝑒", "𝜑"; none for any other text).
@@ -109,19 +101,11 @@ public:
     void enterFunctionKey(const std::string& key);
     void toggleDegRad();
     void enterParenthesis(const std::string& key);
-    void pushSymbolLine(const std::string& item, const std::string& type, Placement placement);
     void appendSymbolLine(const std::string& item, const std::string& type);
-    void repushLine(const std::string& item, const std::string& type, std::int64_t digits, bool separator,
-                    std::int64_t fraction, double number);
-    void insertLeadingNumber(std::int64_t digits, std::int64_t fraction, double number);
     void pushOpenParenthesis();
     void pushCloseParenthesis();
-    static std::int64_t decimalDigitCount(std::int64_t n);
 
     // Evaluation and the "=" key.
-    EvaluationResult evaluateExpression(const std::string& text) const;
-    std::string expressionFormat(const std::string& text) const;
-    std::string removeRedundantParentheses(const std::string& text) const;
     void evaluateEquals(bool money, const std::string& unit);
 
     // The convert key (CalculatorCurrencyConversion.cpp): the whole calculation times the
@@ -148,11 +132,6 @@ public:
     // The dispatcher on the caption; any other text, and every key while date mode is on,
     // does nothing.
     void pressMemoryKey(const std::string& key);
-    void pushMemoryOperator(const std::string& op);
-    void pushMemoryOpenParenthesis();
-    void pushMemoryCloseParenthesis();
-    void pushMemoryNumber(std::int64_t digits, std::int64_t fraction, double number);
-    void recallMemory();
 
     // Text export for the pasteboard and import of one pasted or handed-over number (no
     // import while date mode is on; a text without a leading number enters 0). False when the
@@ -256,6 +235,33 @@ private:
     std::int64_t from_ = 0;
     std::int64_t to_ = 0;
     std::vector<std::string> currency_ = currencyCodes();
+
+    // ---- Steps of the operations above (engine only) ---------------------------------------
+    // The second line and the "=" key's state afresh.
+    void updateSecondaryString();
+    void updateEqualButtonState();
+    // Number entry's digit on the current number line; operator entry's operator line; the
+    // clear keys' removal of the last line.
+    void appendDigit(const std::string& key);
+    void pushOperatorLine(const std::string& op);
+    void popLastLine();
+    // Where pushSymbolLine puts its line.
+    enum class Placement { append, insertFirst };
+    void pushSymbolLine(const std::string& item, const std::string& type, Placement placement);
+    void repushLine(const std::string& item, const std::string& type, std::int64_t digits, bool separator,
+                    std::int64_t fraction, double number);
+    void insertLeadingNumber(std::int64_t digits, std::int64_t fraction, double number);
+    // A text evaluated, translated for evaluation, and shown without redundant parentheses, by
+    // the calculator's modes.
+    EvaluationResult evaluateExpression(const std::string& text) const;
+    std::string expressionFormat(const std::string& text) const;
+    std::string removeRedundantParentheses(const std::string& text) const;
+    // The memory register's lines, and the register recalled into the calculation.
+    void pushMemoryOperator(const std::string& op);
+    void pushMemoryOpenParenthesis();
+    void pushMemoryCloseParenthesis();
+    void pushMemoryNumber(std::int64_t digits, std::int64_t fraction, double number);
+    void recallMemory();
 
     // The calculation's evaluation, none while it has no line, and the second line and the "="
     // key's state shown from it.
