@@ -3,11 +3,10 @@
 #include "engine/ButtonState.h"
 #include "engine/CalculatorLine.h"
 #include "engine/CalculatorStack.h"
+#include "engine/CalculatorStoreKeeper.h"
 #include "engine/EvaluationResult.h"
 #include "engine/KeptLineTexts.h"
 #include "engine/MemoryCalculatorStack.h"
-#include "platform/foundation/Lifetime.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,10 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace foundation {
-class Timer;
-}
 
 namespace ostrelo {
 
@@ -34,30 +29,13 @@ namespace ostrelo {
 // CalculatorClearKeys.cpp, CalculatorFunctionKeys.cpp, CalculatorEvaluation.cpp and
 // CalculatorDateMode.cpp (the date-mode branches).
 //
-// The store (Calculator.cpp, "Keeping the store"): every operation's writes, and all the writes
-// of a key (StoreCommit), go to the store in one commit on the calculator's own connection. When
-// the store does not take them (full, read-only, locked past `storeWait`), the calculation stays
-// as typed in memory and is unsaved: the calculator says so once in the log, writes nothing line
-// by line, and writes the whole calculation, memory and date state at the end of the next
-// operation or key, and on a timer that backs off from 1 s to 4 s, until the store takes it. While
-// unsaved, a key tries the store without waiting for it; the timer waits up to `storeWait`. A key
-// is the latest word, so it writes over the store; a retry (the timer, an activation's reload, the
-// last try when the calculator ends) does not: when another program stored a calculation, memory
-// or date state after the last unsaved key, that one is taken up and the unsaved calculation is
-// given up with its text in the log. A last try that fails logs the text too.
+// Its calculation, memory register and date state are kept in the store by its
+// CalculatorStoreKeeper (one commit per key, unsaved episodes and their retries).
 class Calculator {
     // Declared first, so that the store's version is taken before the stacks are loaded.
-    std::shared_ptr<foundation::UserDefaults> suite_;
-    std::optional<std::int64_t> seenVersion_;
-    // The store's file the calculator has written to or read (UserDefaults::storeFile).
-    std::uint64_t storeFile_ = suite_->storeFile();
-    // No key and no reload since the calculator read the suite at its creation.
-    bool asCreated_ = true;
+    CalculatorStoreKeeper keeper_;
 
 public:
-    // Where pushSymbolLine puts its line.
-    enum class Placement { append, insertFirst };
-
     // The 31 currency codes in alphabetical order ("EUR" is 8, "USD" is 29).
     static const std::vector<std::string>& currencyCodes();
     // The row of the user's own currency, right after the listed codes.
@@ -82,68 +60,35 @@ public:
     // An unsaved calculation is written first; while the store does not take it, the
     // calculation in memory is kept as it is.
     void reloadFromSettings();
-    // Whether the suite still holds what the calculator read at its creation: no key since, no
-    // other program's commit, the same store file, nothing unsaved, no date mode stored. A reload
-    // would read the same.
-    bool storeAsCreated() const;
 
-    // The longest a key waits for the store (a key of an unsaved calculation does not wait).
-    static constexpr std::chrono::milliseconds storeWait{100};
-
-    // Everything done to the calculation while one lives (one key) goes to the store in one
-    // commit when the outermost ends; nested ones do nothing. At its start it tells whether
-    // another program stored another calculation, memory or date state since the calculator last
-    // read it (never while the calculation is unsaved: what was typed here is then written over
-    // the store's).
-    class StoreCommit {
+    // ---- The store-keeping as the screens use it (CalculatorStoreKeeper) --------------------
+    static constexpr std::chrono::milliseconds storeWait = CalculatorStoreKeeper::storeWait;
+    // One key's writes in one commit on this calculator's connection.
+    class StoreCommit : public CalculatorStoreKeeper::Commit {
     public:
-        explicit StoreCommit(Calculator& calculator);
-        ~StoreCommit();
-        StoreCommit(const StoreCommit&) = delete;
-        StoreCommit& operator=(const StoreCommit&) = delete;
-
-        bool storeChangedElsewhere() const { return changedElsewhere_; }
-
-    private:
-        Calculator& calculator_;
-        std::weak_ptr<void> alive_;
-        std::unique_ptr<foundation::UserDefaults::Batch> batch_;
-        std::optional<std::int64_t> version_;
-        bool changedElsewhere_ = false;
+        explicit StoreCommit(Calculator& calculator) : Commit(calculator.keeper_) {}
     };
-
-    // Whether the store lacks something of the calculation, memory or date state in memory.
-    bool unsaved() const;
-    // What a retry came to when it ended the unsaved state: the calculation stored (on the timer
-    // or at a reload), or another program's newer one taken up in its place on the timer (the
-    // calculator holds that one now; a reload shows it anyway).
-    enum class RetryOutcome { stored, tookUpNewer };
-    // Told after such a retry (the screen shows, or publishes, what the calculator now holds).
-    void observeRetries(std::function<void(RetryOutcome)> observer) { retryObserver_ = std::move(observer); }
-    // How long the last commit waited for the store, as planned (at most `storeWait`; 0 for a key
-    // of an unsaved calculation).
-    std::chrono::milliseconds lastStoreWait() const { return lastStoreWait_; }
+    using RetryOutcome = CalculatorStoreKeeper::RetryOutcome;
+    bool storeAsCreated() const { return keeper_.storeAsCreated(); }
+    bool unsaved() const { return keeper_.unsaved(); }
+    void observeRetries(std::function<void(RetryOutcome)> observer) { keeper_.observeRetries(std::move(observer)); }
+    std::chrono::milliseconds lastStoreWait() const { return keeper_.lastStoreWait(); }
 
     // Display texts and key states.
     void updatePrimaryString();
-    void updateSecondaryString();
-    void updateEqualButtonState();
     void updateMemoryString();
 
     // Number entry: "0" to "9" and the locale's decimal separator.
     void enterDigit(const std::string& key);
     void enterDecimalSeparator();
     void toggleSign();
-    void appendDigit(const std::string& key);
 
     // Operator entry: "+", "−", "×", "÷".
     void inputOperator(const std::string& op);
-    void pushOperatorLine(const std::string& op);
 
     // Clear keys.
     void clearEntry();
     void clearAll();
-    void popLastLine();
 
     // The names a function line holds ("sin", "cos⁻¹", "㏑", "log", ...), and the value of a
     // constant ("𝜋", "𝑒", "𝜑"; none for any other text).
@@ -156,19 +101,11 @@ public:
     void enterFunctionKey(const std::string& key);
     void toggleDegRad();
     void enterParenthesis(const std::string& key);
-    void pushSymbolLine(const std::string& item, const std::string& type, Placement placement);
     void appendSymbolLine(const std::string& item, const std::string& type);
-    void repushLine(const std::string& item, const std::string& type, std::int64_t digits, bool separator,
-                    std::int64_t fraction, double number);
-    void insertLeadingNumber(std::int64_t digits, std::int64_t fraction, double number);
     void pushOpenParenthesis();
     void pushCloseParenthesis();
-    static std::int64_t decimalDigitCount(std::int64_t n);
 
     // Evaluation and the "=" key.
-    EvaluationResult evaluateExpression(const std::string& text) const;
-    std::string expressionFormat(const std::string& text) const;
-    std::string removeRedundantParentheses(const std::string& text) const;
     void evaluateEquals(bool money, const std::string& unit);
 
     // The convert key (CalculatorCurrencyConversion.cpp): the whole calculation times the
@@ -195,11 +132,6 @@ public:
     // The dispatcher on the caption; any other text, and every key while date mode is on,
     // does nothing.
     void pressMemoryKey(const std::string& key);
-    void pushMemoryOperator(const std::string& op);
-    void pushMemoryOpenParenthesis();
-    void pushMemoryCloseParenthesis();
-    void pushMemoryNumber(std::int64_t digits, std::int64_t fraction, double number);
-    void recallMemory();
 
     // Text export for the pasteboard and import of one pasted or handed-over number (no
     // import while date mode is on; a text without a leading number enters 0). False when the
@@ -304,49 +236,32 @@ private:
     std::int64_t to_ = 0;
     std::vector<std::string> currency_ = currencyCodes();
 
-    // The outermost StoreCommit's end: the whole state written when unsaved, the commit, and the
-    // unsaved state begun or ended by its outcome.
-    void finishStoreCommit(foundation::UserDefaults::Batch& batch, std::optional<std::int64_t> version);
-    // Writes calculation, memory and date state whole (inside the current batch).
-    bool writeWhole();
-    // Whether the store's calculation, memory or date state is not this calculator's.
-    bool storeHoldsAnotherCalculation() const;
-    // When the store's file was removed or replaced since the calculator last used it, everything
-    // goes to the new one whole at the end of the current commit. True when it had.
-    bool followStoreFile();
-    // Whether the store has moved to another file that holds no calculation (the one the
-    // calculator used was removed).
-    bool storeFileLost() const;
-    void markUnsaved(const std::string& reason);
-    void armRetry();
-    void retrySave();
-    // The unsaved calculation written whole in a commit of its own, unless another program stored
-    // a calculation after the last unsaved key: that one is then taken up (unsavedGivenUp).
-    enum class SaveOutcome { stored, givenUp, failed };
-    SaveOutcome saveUnsaved();
-    void unsavedGivenUp();
-    void endUnsavedEpisode();
-    // The calculation, memory and date state in the store, and the store's version when it was read.
-    struct StoredState {
-        std::optional<std::int64_t> version;
-        std::vector<CalculatorLine> lines;
-        std::vector<CalculatorLine> memory;
-        bool dateMode = false;
-        std::int64_t dateDigits = 0;
-    };
-    StoredState storedState(std::optional<std::int64_t> version) const;
-    // What the store held at the last unsaved key; another program stored since when the store's
-    // version and content both differ from it.
-    std::optional<StoredState> storeAtLastUnsavedKey_;
-    bool storedElsewhereSinceLastUnsavedKey(std::optional<std::int64_t> version) const;
-    std::function<void(RetryOutcome)> retryObserver_;
-    int commitDepth_ = 0;
-    bool dateModeOutOfStep_ = false;
-    // An unsaved episode is under way (it was logged).
-    bool unsavedEpisode_ = false;
-    std::chrono::milliseconds lastStoreWait_{0};
-    std::shared_ptr<foundation::Timer> retryTimer_;
-    double retryDelay_ = 1.0;
+    // ---- Steps of the operations above (engine only) ---------------------------------------
+    // The second line and the "=" key's state afresh.
+    void updateSecondaryString();
+    void updateEqualButtonState();
+    // Number entry's digit on the current number line; operator entry's operator line; the
+    // clear keys' removal of the last line.
+    void appendDigit(const std::string& key);
+    void pushOperatorLine(const std::string& op);
+    void popLastLine();
+    // Where pushSymbolLine puts its line.
+    enum class Placement { append, insertFirst };
+    void pushSymbolLine(const std::string& item, const std::string& type, Placement placement);
+    void repushLine(const std::string& item, const std::string& type, std::int64_t digits, bool separator,
+                    std::int64_t fraction, double number);
+    void insertLeadingNumber(std::int64_t digits, std::int64_t fraction, double number);
+    // A text evaluated, translated for evaluation, and shown without redundant parentheses, by
+    // the calculator's modes.
+    EvaluationResult evaluateExpression(const std::string& text) const;
+    std::string expressionFormat(const std::string& text) const;
+    std::string removeRedundantParentheses(const std::string& text) const;
+    // The memory register's lines, and the register recalled into the calculation.
+    void pushMemoryOperator(const std::string& op);
+    void pushMemoryOpenParenthesis();
+    void pushMemoryCloseParenthesis();
+    void pushMemoryNumber(std::int64_t digits, std::int64_t fraction, double number);
+    void recallMemory();
 
     // The calculation's evaluation, none while it has no line, and the second line and the "="
     // key's state shown from it.
@@ -396,8 +311,6 @@ private:
     void rebuildDateTexts();
     // Leaves date mode and stores that; `keepDateString` as the clear keys do.
     void endDateMode(bool keepDateString);
-    // Stores the date mode and its digits together (unchanged values are not written again).
-    void storeDateMode(bool mode, std::int64_t digits);
 
     // ---- Date calculator helpers (CalculatorDateMode.cpp, CalculatorMemoryKeys.cpp) -----
     // The first line read as a date: day and month as typed and as numbers, the year
@@ -423,9 +336,6 @@ private:
     void applyMemoryPlusMinus(const std::string& key);
     void applyMemoryRecall();
     // ---- end of date calculator helpers --------------------------------------------------
-
-    // Last: ends before anything its retry timer could reach.
-    foundation::Lifetime lifetime_;
 };
 
 }  // namespace ostrelo

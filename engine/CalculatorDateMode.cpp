@@ -250,7 +250,7 @@ std::string Calculator::evaluateDateEntry() {
                     dateDigits_ = line.digits;
                     dateCalculator_ = true;
                     dateError_ = true;
-                    storeDateMode(true, dateDigits_);
+                    keeper_.storeDateMode(true, dateDigits_);
                     updatePrimaryString();
                     return dateString_;
                 }
@@ -273,7 +273,7 @@ std::string Calculator::evaluateDateEntry() {
                 dateDigits_ = static_cast<std::int64_t>(Characters::count(dateFormatter("dM").stringFromDate(now)));
                 dateCalculator_ = true;
                 dateString_ = dateFormatter("d.M.").stringFromDate(now);
-                storeDateMode(true, dateDigits_);
+                keeper_.storeDateMode(true, dateDigits_);
                 rebuildDateTexts();
                 updatePrimaryString();
             }
@@ -435,21 +435,6 @@ void Calculator::reloadDateTexts() {
     }
 }
 
-void Calculator::storeDateMode(bool mode, std::int64_t digits) {
-    using foundation::PropertyListValue;
-    if (unsaved()) return;  // written whole with the rest
-    auto suite = SharedSettings::open();
-    const PropertyListValue storedMode(mode);
-    const PropertyListValue storedDigits(digits);
-    if (suite->object(SharedSettings::dateCalculator) == storedMode &&
-        suite->object(SharedSettings::dateDigits) == storedDigits)
-        return;
-    const bool stored = suite->performTransaction([&](foundation::UserDefaults::Transaction& t) {
-        return t.set(SharedSettings::dateCalculator, storedMode) && t.set(SharedSettings::dateDigits, storedDigits);
-    });
-    if (!stored) dateModeOutOfStep_ = true;
-}
-
 void Calculator::endDateMode(bool keepDateString) {
     dateError_ = false;
     dateResultString_.clear();
@@ -457,7 +442,7 @@ void Calculator::endDateMode(bool keepDateString) {
     if (!keepDateString) dateString_.clear();
     dateCalculator_ = false;
     dateDigits_ = 0;
-    storeDateMode(false, 0);
+    keeper_.storeDateMode(false, 0);
 }
 
 }  // namespace ostrelo

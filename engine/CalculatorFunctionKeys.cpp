@@ -27,6 +27,16 @@ constexpr std::array<Constant, 3> constants{{
 constexpr std::array<std::string_view, 14> functionNames{
     "sin", "cos", "tan", "㏑", "sinh", "cosh", "tanh", "sin⁻¹", "cos⁻¹", "tan⁻¹", "sinh⁻¹", "cosh⁻¹", "tanh⁻¹", "log"};
 
+// The digits of `n` as typed, without its sign.
+std::int64_t decimalDigitCount(std::int64_t n) {
+    std::int64_t count = 1;
+    while (n <= -10 || n >= 10) {
+        n /= 10;
+        count += 1;
+    }
+    return count;
+}
+
 const Constant* findConstant(const std::string& key) {
     for (const Constant& constant : constants) {
         if (key == constant.symbol) return &constant;
@@ -114,15 +124,6 @@ void Calculator::pushCloseParenthesis() {
     if (ostreloLine_.parentheses < 1) return;
     ostreloLine_.parentheses -= 1;
     pushSymbolLine(")", ")", Placement::append);
-}
-
-std::int64_t Calculator::decimalDigitCount(std::int64_t n) {
-    std::int64_t count = 1;
-    while (n <= -10 || n >= 10) {
-        n /= 10;
-        count += 1;
-    }
-    return count;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -30,20 +30,10 @@ bool moveStoredLine(UserDefaults::Transaction& transaction, std::int64_t from, s
 // Each operation's writes form one transaction, so another process (or a process killed
 // half-way) never sees a count without its lines.
 
-CalculatorStack::CalculatorStack() {
+CalculatorStack::CalculatorStack() : StoredLineStack(keys) {
     auto suite = SharedSettings::open();
-    auto reset = suite->object(SharedSettings::reset);
-    if (reset && reset->boolValue() == true) {
-        suite->performTransaction([](UserDefaults::Transaction& t) {
-            return t.set(keys.count, std::int64_t{0}) && t.set(SharedSettings::memoryLines.count, std::int64_t{0}) &&
-                   t.set(SharedSettings::reset, false) && t.set(SharedSettings::dateCalculator, false) &&
-                   t.set(SharedSettings::dateDigits, std::int64_t{0});
-        });
-        suite->synchronize();
-    }
-    const std::int64_t count = StackLineRecord::storedCount(suite->object(keys.count));
-    items = StackLineRecord::loadLines(*suite, keys, count);
-    userDefaultsCount = static_cast<std::int64_t>(items.size());
+    honourPendingReset(*suite, true);
+    loadStored(*suite);
     markAllLines();
 }
 
@@ -60,13 +50,8 @@ void CalculatorStack::markAllLines() {
 
 void CalculatorStack::pushLine(const std::string& item, const std::string& type, std::int64_t digits,
                                bool separator, std::int64_t fraction, std::int64_t parentheses, double number) {
-    CalculatorLine line{item, type, number, digits, separator, fraction, parentheses};
-    items.push_back(line);
+    appendLine(CalculatorLine{item, type, number, digits, separator, fraction, parentheses});
     marks_.push_back(nextMark());
-    const std::int64_t n = ++userDefaultsCount;
-    StackLineRecord::commit(outOfStep, [&](UserDefaults&, UserDefaults::Transaction& t) {
-        return t.set(keys.count, n) && t.set(lineKey(n), StackLineRecord::encode(line));
-    });
 }
 
 std::optional<CalculatorLine> CalculatorStack::popLine() {
@@ -85,23 +70,12 @@ std::optional<CalculatorLine> CalculatorStack::popLine() {
 }
 
 void CalculatorStack::clearStack() {
-    StackLineRecord::commit(outOfStep, [](UserDefaults& suite, UserDefaults::Transaction& t) {
-        const std::int64_t stored = StackLineRecord::storedCount(t.object(keys.count));
-        return StackLineRecord::removeLines(suite, t, keys, stored) && t.set(keys.count, std::int64_t{0});
-    });
-    userDefaultsCount = 0;
-    items.clear();
+    removeAllLines();
     marks_.clear();
 }
 
 void CalculatorStack::reloadStack() {
-    items.clear();
-    userDefaultsCount = 0;
-    outOfStep = false;
-    auto suite = SharedSettings::open();
-    const std::int64_t count = StackLineRecord::storedCount(suite->object(keys.count));
-    items = StackLineRecord::loadLines(*suite, keys, count);
-    userDefaultsCount = static_cast<std::int64_t>(items.size());
+    loadStored(*SharedSettings::open());
     markAllLines();
 }
 
@@ -139,13 +113,7 @@ void CalculatorStack::insertFirstLine(const std::string& item, const std::string
     userDefaultsCount = n + 1;
 }
 
-bool CalculatorStack::storeWhole(UserDefaults::Transaction& transaction) const {
-    return StackLineRecord::storeLines(transaction, keys, items);
-}
-
-std::string CalculatorStack::stackText() const {
-    return CalculatorLine::expressionText(items);
-}
+std::string CalculatorStack::stackText() const { return itemsText(); }
 
 std::int64_t CalculatorStack::lineCount() const { return static_cast<std::int64_t>(items.size()); }
 

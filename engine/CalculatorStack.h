@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CalculatorLine.h"
-#include "platform/foundation/UserDefaults.h"
+#include "engine/StoredLineStack.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,18 +11,9 @@
 namespace ostrelo {
 
 // The calculation being entered, written through to the suite line by line under
-// SharedSettings::calculationLines. A pending reset is honoured on creation.
-// Each operation opens the suite afresh and commits its writes together (see outOfStep). Loading stops
-// at the first stored line that is missing or malformed: the lines before it are loaded
-// and userDefaultsCount is their number; loading never rewrites the stored count.
-class CalculatorStack {
+// SharedSettings::calculationLines (see StoredLineStack). A pending reset is honoured on creation.
+class CalculatorStack : public StoredLineStack {
 public:
-    std::vector<CalculatorLine> items;
-    std::int64_t userDefaultsCount = 0;
-    // Set when a write did not reach the store: `items` may then differ from the stored
-    // lines, and no further write is tried until the stack is written whole or loaded again.
-    bool outOfStep = false;
-
     // Loads the stack from the suite after honouring a pending reset.
     CalculatorStack();
 
@@ -36,8 +27,6 @@ public:
     std::optional<CalculatorLine> removeFirstLine();
     void insertFirstLine(const std::string& item, const std::string& type, std::int64_t digits, bool separator,
                          std::int64_t fraction, std::int64_t parentheses, double number);
-    // The lines written whole, with the count, inside a transaction (an unsaved stack's save).
-    bool storeWhole(foundation::UserDefaults::Transaction& transaction) const;
     std::string stackText() const;
     std::int64_t lineCount() const;
 

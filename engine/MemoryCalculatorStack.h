@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CalculatorLine.h"
-#include "platform/foundation/UserDefaults.h"
+#include "engine/StoredLineStack.h"
 
 #include <cstdint>
 #include <string>
@@ -11,13 +11,10 @@
 namespace ostrelo {
 
 // The memory register, written through to the suite under SharedSettings::memoryLines.
-// Loads and writes follow the rules of the calculation stack.
-class MemoryCalculatorStack {
+// Loads and writes follow the rules of the calculation stack (see StoredLineStack).
+class MemoryCalculatorStack : public StoredLineStack {
 public:
-    std::vector<CalculatorLine> items;
-    std::int64_t userDefaultsCount = 0;
-    // Set when a write did not reach the store, as for the calculation stack.
-    bool outOfStep = false;
+    MemoryCalculatorStack();
 
     // The memory register as stored (does not look at a pending reset).
     static std::pair<std::vector<CalculatorLine>, std::int64_t> loadMemoryItems();
@@ -26,8 +23,6 @@ public:
     void pushMemoryLine(const std::string& item, const std::string& type, std::int64_t digits, bool separator,
                         std::int64_t fraction, std::int64_t parentheses, double number);
     void clearMemory();
-    // The lines written whole, with the count, inside a transaction (an unsaved register's save).
-    bool storeWhole(foundation::UserDefaults::Transaction& transaction) const;
     std::string memoryItemsText() const;
 };
 
