@@ -28,7 +28,7 @@ namespace host {
 // go (the headless host: calls and images; the window host: SDL). A root screen that is a
 // HostController hears of the lifecycle after the delegate and may ask for another window size
 // or to close. Main thread only.
-class ApplicationDriver : public WindowRequests {
+class ApplicationDriver final : public WindowRequests {
 public:
     // The screen the window fills.
     struct Display {
